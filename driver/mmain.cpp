@@ -1,0 +1,399 @@
+// The interpreter's main routine: start-up order, the option loop with its
+// matcher, the help and usage texts, initialisation and the single exit path.
+#include "driver.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+#include <unistd.h>
+
+#include "../frontend/frontend.h"
+#include "../gui/bridge/bridge.h"
+#include "../io/io.h"
+
+#ifndef ZUB_LIBDIR
+#define ZUB_LIBDIR "/usr/local/lib/zub"
+#endif
+#ifndef ZUB_PLATFORM
+#define ZUB_PLATFORM "x86_64-pc-linux-gnu"
+#endif
+
+ZubInterface *zub;
+std::string appdirectory;
+int interactive, check_compat, enterkeyflag;
+int print_docu, hold_docu;
+char *to_bind, *explicit_text;
+std::string library_path, library_default;
+char *main_file_name, *progname, *interpreter_path;
+int is_bound;
+int zubargc;
+char **zubargv;
+volatile int signal_arrived;
+int bison_trace;
+int window_opened;
+int in_keyboard_child;
+
+static time_t compilation_start, compilation_end, execution_end;
+static FILE *main_file;  // the program file once opened
+
+static const char *notice =
+    "  Copyright (c) 2026 the zub developers.\n"
+    "  zub comes with ABSOLUTELY NO WARRANTY; it is free software, and you\n"
+    "  may redistribute it under certain conditions (see -help-license).\n";
+
+static const char *licence =
+    "\nzub is free software: you may use, copy, modify and distribute it,\n"
+    "in source or binary form, provided that the copyright notice and this\n"
+    "permission notice stay with every copy.\n\n"
+    "zub is distributed in the hope that it will be useful, but WITHOUT ANY\n"
+    "WARRANTY; without even the implied warranty of MERCHANTABILITY or\n"
+    "FITNESS FOR A PARTICULAR PURPOSE.\n\n";
+
+static void banner(FILE *out) {
+  fputs("\n", out);
+  fputs("        zub is zelokar for Haiku/BeOS/Zeta. This is version 1.5,\n", out);
+  fprintf(out, "       built on %s at %s\n", ZUB_PLATFORM, __DATE__);
+  fputs("\n", out);
+  fputs(notice, out);
+  fputs("\n\n", out);
+}
+
+static void usage(FILE *out) {
+  fputs("\nUsage:        zub [OPTIONS] [FILENAME [ARGUMENTS]]\n\n", out);
+  fputs("FILENAME  : file, which contains the zub program; omit it to type\n", out);
+  fputs("            in your program on the fly (terminated by a double newline)\n", out);
+  fputs("ARGUMENTS : strings, that are available from within the zub program\n\n", out);
+  fputs("available OPTIONS:\n", out);
+  fputs("   -help               : print help message and other help options\n", out);
+  fputs("   -version            : show version of zub\n", out);
+  fputs("   -infolevel [dnwefb] : set infolevel to debug,note,warning,error or fatal\n", out);
+  fputs("   -execute COMMANDS   : execute zub COMMANDS right away\n", out);
+  fputs("   -bind BOUND         : bind interpreter with FILENAME into BOUND\n", out);
+  fputs("   -docu NAME          : print embedded docu of program or library\n", out);
+  fputs("   -check              : check for possible compatibility problems\n", out);
+  fputs("   --                  : pass any subsequent words as arguments to zub\n", out);
+  fputs("   -librarypath PATH   : directory to search libraries not found in\n", out);
+  fprintf(out, "                         current dir (default %s)\n", library_default.c_str());
+  fputs("   -enter              : waits for the user to press the return key after\n", out);
+  fputs("                         the program finished\n", out);
+  fputs("\n", out);
+}
+
+int equal(const char *name, const char *word, int min) {
+  if (word[0] == '-' && word[1] == '-' && word[2]) word++;
+  if (min < 0) return strncmp(name, word, (size_t)-min) == 0 && strlen(word) >= (size_t)-min;
+  size_t len = strlen(word);
+  return len >= (size_t)min && len <= strlen(name) && strncmp(name, word, len) == 0;
+}
+
+void do_help(const char *word) {
+  flush_output();
+  const char *w = word;
+  if (w[0] == '-' && w[1] == '-') w++;
+  const char *dash = strchr(w + 1, '-');
+  if (!dash) {
+    if (equal("-version", w, 2)) {
+      fprintf(stderr, "zub 1.5, built on %s\n", ZUB_PLATFORM);
+      fputs(notice, stderr);
+    } else if (equal("-license", w, 2) || equal("-licence", w, 2)) {
+      fputs(licence, stderr);
+    } else {
+      banner(stderr);
+      fputs("For more help try one of these options:\n", stderr);
+      fputs("  -help-license : show license and conditions of copying\n", stderr);
+      fputs("  -help-usage   : invoking zelokar and commandline options\n\n", stderr);
+      fputs("Read the documentation for a description of the language.\n\n", stderr);
+    }
+  } else if (equal("-license", dash, 2) || equal("-licence", dash, 2)) {
+    fputs(licence, stderr);
+  } else if (equal("-usage", dash, 2)) {
+    usage(stderr);
+  } else {
+    error_with_line(L_ERROR, strf("unknown or ambigous option '%s' (type 'zub -help' for help)", word).c_str(), -1);
+  }
+  fflush(stderr);
+}
+
+static void option_error(const char *text) {
+  error_with_line(L_ERROR, text, -1);
+  end_it();
+}
+
+static void add_argument(const char *word) { zubargv[zubargc++] = my_strdup(word); }
+
+void parse_arguments(int argc, char **argv) {
+  // argv[1] may hold several words (as from a #! line): split it at blanks
+  std::vector<char *> words;
+  words.push_back(argv[0]);
+  if (argc >= 2) {
+    const char *p = argv[1];
+    while (*p) {
+      while (*p == ' ' || *p == '\t') p++;
+      if (!*p) break;
+      const char *s = p;
+      while (*p && *p != ' ' && *p != '\t') p++;
+      words.push_back(my_strndup(s, (size_t)(p - s)));
+    }
+    for (int i = 2; i < argc; i++) words.push_back(argv[i]);
+  }
+  int n = (int)words.size();
+  size_t room = (size_t)argc + (argc >= 2 ? strlen(argv[1]) : 0) + 1;
+  zubargv = (char **)my_malloc(room * sizeof(char *));
+  zubargc = 0;
+
+  bool all_args = is_bound;
+  for (int i = 1; i < n; i++) {
+    const char *w = words[(size_t)i];
+    if (all_args) {
+      add_argument(w);
+      continue;
+    }
+    if (equal("-help", w, -2) || equal("-?", w, 2) || equal("-version", w, 2) || equal("-licence", w, 4) ||
+        equal("-license", w, 4)) {
+      do_help(w);
+      end_it();
+    } else if (equal("-check", w, 2)) {
+      check_compat = 1;
+    } else if (!strcmp(w, "--")) {
+      all_args = true;
+    } else if (equal("-enter", w, 2)) {
+      enterkeyflag = 1;
+    } else if (equal("-infolevel", w, 2)) {
+      if (i + 1 >= n) option_error("no infolevel specified (type 'zub -help' for help)");
+      const char *lv = words[(size_t)++i];
+      if (equal("debug", lv, 0))
+        infolevel = L_DEBUG;
+      else if (equal("note", lv, 0))
+        infolevel = L_NOTE;
+      else if (equal("warning", lv, 0))
+        infolevel = L_WARNING;
+      else if (equal("error", lv, 0))
+        infolevel = L_ERROR;
+      else if (equal("fatal", lv, 0))
+        infolevel = L_FATAL;
+      else if (equal("bison", lv, 0)) {
+        infolevel = L_DEBUG;
+        bison_trace = 1;
+      } else {
+        option_error(strf("there's no infolevel '%s' (type 'zub -help' for help)", lv).c_str());
+      }
+    } else if (equal("-bind", w, 3)) {
+      if (i + 1 >= n) option_error("name of bound program to be written is missing");
+      to_bind = my_strdup(words[(size_t)++i]);
+    } else if (equal("-execute", w, 2)) {
+      if (i + 1 >= n) option_error("no commands specified (-h for help)");
+      explicit_text = my_strdup(words[(size_t)++i]);
+    } else if (equal("-librarypath", w, 4)) {
+      if (i + 1 >= n) option_error("no library path specified (-h for help)");
+      library_path = words[(size_t)++i];
+    } else if (!print_docu && (!strcmp(w, "-doc") || !strcmp(w, "-docu"))) {
+      if (i + 1 >= n) option_error("no filename specified (-h for help)");
+      print_docu = 1;
+      hold_docu = 0;
+      main_file_name = my_strdup(words[(size_t)i + 1]);
+    } else if (!print_docu && (!strncmp(w, "-doc_", 5) || !strncmp(w, "-docu_", 6))) {
+      print_docu = 1;
+      hold_docu = 1;
+      main_file_name = my_strdup(strchr(w, '_') + 1);
+      i--;  // the same word is examined once more, now as the file word
+    } else if (!print_docu && w[0] == '-') {
+      option_error(strf("unknown or ambigous option '%s' (type 'zub -help' for help)", w).c_str());
+    } else if (is_bound || main_file || explicit_text) {
+      add_argument(w);
+    } else {
+      if (!main_file_name) main_file_name = my_strdup(w);
+      main_file = fopen(main_file_name, "r");
+      if (!main_file) {
+        error_with_line(L_ERROR, strf("could not open '%s': %s", main_file_name, strerror(errno)).c_str(), -1);
+        endreason = 1;
+        exitcode = 1;
+        end_it();
+      }
+      const char *base = strrchr(main_file_name, '\\');
+      if (!base) base = strrchr(main_file_name, '/');
+      progname = my_strdup(base ? base + 1 : main_file_name);
+    }
+  }
+
+  interactive = 0;
+  FILE *source = nullptr;
+  if (is_bound) {
+    my_free(main_file_name);
+    main_file_name = my_strdup(interpreter_path);
+  } else if (!main_file && !explicit_text) {
+    interactive = 1;
+    source = stdin;
+    my_free(main_file_name);
+    main_file_name = my_strdup("standard input");
+  } else {
+    source = main_file;
+  }
+  if (explicit_text) {
+    my_free(main_file_name);
+    main_file_name = my_strdup("command line");
+  }
+  zi_SetMainFileName(main_file_name, zub);
+  open_main(source, explicit_text, main_file_name);
+}
+
+void initialize(void) {
+  errorlevel = L_DEBUG;
+  debug_count = note_count = warning_count = error_count = 0;
+  init_symbols();
+  srand((unsigned)time(nullptr));
+  init_stack();
+  init_command_list();
+  Symbol *os = get_sym("zubos$", sySTRING, 3);
+  sym_set_string(os, "BeOS");
+  io_initialize();
+  fill_explanation();
+  register_engine_handlers();
+  register_builtin_handlers();
+  register_io_handlers();
+  register_driver_handlers();
+  register_gui_handlers();
+}
+
+int mmain(int argc, char **argv, ZubInterface *application) {
+  zub = application;
+  appdirectory = zi_GetApplicationDirectory(zub);
+  string = (char *)calloc(STRING_SIZE, 1);
+  errorstring = (char *)calloc(STRING_SIZE, 1);
+  errorcode = 0;
+  program_state = 0;
+  infolevel = L_WARNING;
+  library_path.clear();
+  library_default = ZUB_LIBDIR;
+
+  interpreter_path = find_interpreter(argv[0]);
+  is_bound = isbound();
+
+  parse_arguments(argc, argv);
+
+  if (library_path.empty()) library_path = library_default;
+  if (!library_path.empty() && (library_path.back() == '/' || library_path.back() == '\\'))
+    library_path.pop_back();
+
+  compilation_start = time(nullptr);
+  if (infolevel >= L_DEBUG) error(L_DEBUG, "this is zub 1.5");
+
+  initialize();
+  program_state = 1;
+  error(L_NOTE, "calling parser/compiler");
+
+  if (interactive) {
+    banner(stdout);
+    fputs("Enter your program and type RETURN twice when done.\n\n", stdout);
+    fputs("Your program will execute immediately and CANNOT BE SAVED;\n", stdout);
+    fputs("create your program with an EXTERNAL EDITOR, if you want to keep it.\n", stdout);
+    fputs("See the documentation for more information.\n\n", stdout);
+    flush_output();
+  }
+
+  program_state = 2;
+  if (compile_program() != 0 && errorlevel > L_ERROR) error(L_ERROR, "Couldn't parse program");
+  if (errorlevel > L_ERROR) create_docu_array();
+
+  add_command(END, nullptr);
+  error(L_NOTE, strf("read %d line(s) and generated %d command(s)", yylineno, commandcount));
+  compilation_end = time(nullptr);
+
+  if (to_bind) {
+    if (errorlevel > L_ERROR && mybind(to_bind))
+      error(L_INFO, strf("Successfully bound '%s' and '%s' into '%s'", interpreter_path, main_file_name, to_bind));
+    else
+      error(L_ERROR, strf("could not bind '%s' and '%s' into '%s'", interpreter_path, main_file_name, to_bind));
+    end_it();
+  }
+
+  if (errorlevel <= L_ERROR || check_compat) {
+    program_state = 4;
+    if (check_compat) {
+      flush_output();
+      printf("Check for possible compatibility problems done\nProgram will not be executed, %d possible problem(s) reported\n",
+             warning_count);
+    } else {
+      error(L_ERROR, "Program not executed");
+    }
+  } else {
+    program_state = 3;
+    run_it(zub);
+  }
+  program_state = 4;
+  error(L_NOTE, strf("%d debug(s), %d note(s), %d warning(s), %d error(s)", debug_count, note_count,
+                     warning_count, error_count));
+  execution_end = time(nullptr);
+  error(L_NOTE, strf("compilation time %g second(s), execution %g", (double)(compilation_end - compilation_start),
+                     (double)(execution_end - compilation_end)));
+  end_it();
+}
+
+void end_it(void) {
+  flush_output();
+  if (enterkeyflag) {
+    fputs("---Press RETURN to continue ", stdout);
+    fflush(stdout);
+    getchar();
+  }
+  if (in_keyboard_child) _exit(1);
+  if ((curinized || window_opened) && endreason != 2) {
+    if (curinized) terminal_shell_mode();
+    fputs("---Program done, press RETURN---\n", stdout);
+    fflush(stdout);
+    char buf[4];
+    if (!fgets(buf, 2, stdin)) clearerr(stdin);
+  }
+  if (curinized) terminal_end();
+  flush_output();
+  fflush(stderr);
+  zi_exit(exitcode, zub);
+}
+
+// ------------------------------------------------------------ signals
+
+static void write_all(const char *s) {
+  size_t n = strlen(s);
+  while (n) {
+    ssize_t w = write(2, s, n);
+    if (w <= 0) return;
+    s += w;
+    n -= (size_t)w;
+  }
+}
+
+// Runs in signal context: only records the signal (or, for faults, writes
+// the message with write() and leaves at once).
+void signal_handler(int sig) {
+  signal(sig, SIG_DFL);
+  if (program_state == 4) _exit(1);
+  if (sig == SIGSEGV || sig == SIGFPE) {
+    write_all(sig == SIGSEGV ? "---Fatal: segmentation fault, cannot proceed.\n"
+                             : "---Fatal: floating point exception, cannot proceed.\n");
+    write_all("---Immediate exit to system, due to a fatal error.\n");
+    if (curinized) terminal_emergency_restore();
+    _exit(1);
+  }
+  if (sig == SIGINT || sig == SIGHUP || sig == SIGQUIT || sig == SIGABRT) signal_arrived = sig;
+}
+
+// Called on the interpreter thread once a recorded signal is noticed.
+void act_on_signal(void) {
+  int sig = signal_arrived;
+  if (!sig) return;
+  signal_arrived = 0;
+  const char *text = "keyboard interrupt, cannot proceed.";
+  if (sig == SIGHUP) text = "received signal HANGUP, cannot proceed.";
+  if (sig == SIGQUIT) text = "received signal QUIT, cannot proceed.";
+  if (sig == SIGABRT) text = "received signal ABORT, cannot proceed.";
+  error(L_FATAL, text);
+}
+
+void register_driver_diag_handlers(void);
+void register_bind_handlers(void);
+void register_driver_handlers(void) {
+  register_driver_diag_handlers();
+  register_bind_handlers();
+}

@@ -1,0 +1,119 @@
+// The run loop: one handler per command type, the reasons a run ends, and
+// the documentation listing that replaces the run with -doc.
+#include "zub.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+handler_fn handlers[LAST_COMMAND + 1];
+int endreason;
+int exitcode;
+int skip_advance;
+
+void set_handler(int type, handler_fn fn) {
+  if (type > 0 && type < LAST_COMMAND) handlers[type] = fn;
+}
+
+// Integer conversion used wherever a number must become an int: truncate
+// toward zero; out of range and NaN give INT32_MIN.
+static int to_exit_code(double d) {
+  if (!(d >= -2147483648.0 && d < 2147483648.0)) return INT32_MIN;
+  return (int)d;
+}
+
+static void do_end(Command *) { endreason = 3; }
+
+static void do_exit(Command *) {
+  StackEntry *e = pop(stNUMBER);
+  exitcode = to_exit_code(e->value);
+  endreason = 2;
+}
+
+static void do_nothing(Command *) {}
+
+void register_stack_handlers(void);
+void register_symbol_handlers(void);
+
+void register_engine_handlers(void) {
+  register_stack_handlers();
+  register_symbol_handlers();
+  set_handler(END, do_end);
+  set_handler(EXIT, do_exit);
+  const int plain[] = {LABEL, cSUBLINK, NOP, USER_FUNCTION, END_FUNCTION,
+                       DOCU, DATA, BREAK_HERE, CONTINUE_HERE,
+                       CONTINUE_CORRECTION, BREAK_MARK};
+  for (int t : plain) set_handler(t, do_nothing);
+}
+
+static void not_implemented(Command *c) {
+  int t = c->type;
+  const char *name = (t >= 0 && t <= LAST_COMMAND) ? explanation[t] : "???";
+  const char *nextname = (t + 1 >= 0 && t + 1 <= LAST_COMMAND) ? explanation[t + 1] : "???";
+  error(L_ERROR, strf("Command %s (%d, right before '%s') not implemented", name, t, nextname));
+}
+
+static void read_reply(size_t max) {
+  flush_output();
+  char buf[64];
+  if (max >= sizeof buf) max = sizeof buf - 1;
+  if (!fgets(buf, (int)max + 1, stdin)) clearerr(stdin);
+}
+
+static void list_documentation(void) {
+  int lines = 0;
+  for (Command *c = cmdroot; c && c != cmdhead; c = c->next) {
+    if (c->type == DOCU) {
+      if (infolevel >= L_DEBUG) std_diag("executing", c->type, nullptr);
+      const char *text = c->operand ? (const char *)c->operand : "";
+      fputs(text, stdout);
+      fputc('\n', stdout);
+      lines++;
+      if (hold_docu && lines % 24 == 0) {
+        fputs("---Press RETURN to continue ", stdout);
+        read_reply(19);
+      }
+    } else if (infolevel >= L_DEBUG) {
+      std_diag("skipping", c->type, nullptr);
+    }
+  }
+  if (!lines) fputs("---No embbeded documentation\n", stdout);
+  if (hold_docu) {
+    fputs("---End of embbedded documentation, press RETURN ", stdout);
+    read_reply(19);
+  }
+  flush_output();
+}
+
+void run_it(ZubInterface *) {
+  current = cmdroot;
+  if (print_docu) {
+    list_documentation();
+  } else {
+    while (current != cmdhead && !endreason) {
+      if (signal_arrived) act_on_signal();
+      Command *c = current;
+      if (infolevel >= L_DEBUG) std_diag("executing", c->type, nullptr);
+      int t = c->type;
+      handler_fn h = (t > 0 && t < LAST_COMMAND) ? handlers[t] : nullptr;
+      if (!h) {
+        not_implemented(c);
+        break;
+      }
+      h(c);
+      if (skip_advance)
+        skip_advance = 0;
+      else if (!endreason || endreason == 1)
+        current = current->next;
+    }
+  }
+  program_state = 4;
+  if (errorlevel <= L_FATAL)
+    error(L_FATAL, "Program terminated due to FATAL error");
+  else if (errorlevel <= L_ERROR)
+    error(L_ERROR, "Program stopped due to an error");
+  else if (errorlevel == L_WARNING)
+    error(L_WARNING, "Program ended with a warning");
+  else if (errorlevel >= L_NOTE)
+    error(L_NOTE, "Program ended normally.");
+}

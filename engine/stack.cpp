@@ -1,0 +1,292 @@
+// The value stack: a list of nodes that only grows, the checked pop, and the
+// commands that move numbers and strings between literals, variables and it.
+#include "zub.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+StackEntry *stackroot, *stackhead;
+
+static StackEntry *new_node(StackEntry *below) {
+  StackEntry *e = (StackEntry *)my_malloc(sizeof(StackEntry));
+  e->kind = stFREE;
+  e->prev = nullptr;
+  e->next = below;
+  e->text = nullptr;
+  e->value = 0;
+  return e;
+}
+
+static inline bool owns_string(int kind) {
+  return kind == stSTRING || kind == stSTRINGARRAYREF || kind == stNUMBERARRAYREF ||
+         kind == stLABEL || kind == stGOTO || kind == stSWITCH_STRING;
+}
+
+void init_stack(void) {
+  stackroot = new_node(nullptr);
+  stackhead = stackroot;
+  StackEntry *r = push();
+  r->kind = stROOT;
+}
+
+StackEntry *push(void) {
+  StackEntry *e = stackhead;
+  if (owns_string(e->kind) && e->text) my_free(e->text);
+  e->text = nullptr;
+  if (!e->prev) e->prev = new_node(e);
+  stackhead = e->prev;
+  e->kind = stFREE;
+  e->value = 0;
+  return e;
+}
+
+const char *stackkind_description(int kind, char *buf, size_t size) {
+  switch (kind) {
+    case stGOTO: return "a goto";
+    case stSTRING: return "a string";
+    case stSTRINGARRAYREF: return "a reference to a string array";
+    case stNUMBER: return "a number";
+    case stNUMBERARRAYREF: return "a reference to a numeric array";
+    case stLABEL: return "a label";
+    case stRETADD: return "a return address for gosub";
+    case stRETADDCALL: return "a return address for a subroutine";
+    case stFREE: return "nothing";
+    case stROOT: return "the root of the stack";
+    case stANY: return "anything";
+    case stSTRING_OR_NUMBER: return "a string or a number";
+    case stARRAYREF: return "reference to a string or an array";
+    case stSWITCH_STRING: return "string for switch";
+    case stSWITCH_NUMBER: return "number for switch";
+    default: snprintf(buf, size, "type %d", kind); return buf;
+  }
+}
+
+void stack_dump_label(StackEntry *e, std::string &out) {
+  switch (e->kind) {
+    case stGOTO: out += "goto"; break;
+    case stSTRING:
+      out += '\'';
+      out += e->text ? (const char *)e->text : "";
+      out += '\'';
+      break;
+    case stSTRINGARRAYREF:
+    case stNUMBERARRAYREF:
+      out += e->text ? (const char *)e->text : "ARRAY";
+      out += "()";
+      break;
+    case stNUMBER: out += strf("%g", e->value); break;
+    case stLABEL: out += "label"; break;
+    case stRETADD: out += "retadd"; break;
+    case stRETADDCALL: out += "retaddcall"; break;
+    case stFREE: out += "free"; break;
+    case stROOT: out += "root"; break;
+    case stSWITCH_MARK: out += "switch_mark"; break;
+    case stSWITCH_STRING: out += "switch_string"; break;
+    case stSWITCH_NUMBER: out += "switch_number"; break;
+    default: out += "unknown"; break;
+  }
+}
+
+StackEntry *pop(int kind) {
+  if (stackhead == stackroot) {
+    error(L_FATAL, "Popped too much.");
+    return stackroot;  // not reached
+  }
+  StackEntry *e = stackhead->next;
+  stackhead = e;
+  int k = e->kind;
+  if (k == kind || kind == stANY ||
+      (kind == stSTRING_OR_NUMBER && (k == stSTRING || k == stNUMBER)) ||
+      (kind == stARRAYREF && (k == stSTRINGARRAYREF || k == stNUMBERARRAYREF)))
+    return e;
+  char b1[32], b2[32];
+  std::string msg = strf("expected %s but found %s", stackkind_description(kind, b1, sizeof b1),
+                         stackkind_description(k, b2, sizeof b2));
+  if (kind == stNUMBER || kind == stSTRING || kind == stSTRING_OR_NUMBER) {
+    // Hand back a harmless replacement in the popped node so the caller can
+    // finish; the root node itself is never overwritten.
+    static StackEntry spare;
+    StackEntry *r = e;
+    if (e == stackroot) {
+      if (spare.kind == stSTRING && spare.text) my_free(spare.text);
+      r = &spare;
+    } else if (owns_string(k) && e->text) {
+      my_free(e->text);
+    }
+    r->text = nullptr;
+    r->value = 0;
+    if (kind == stNUMBER) {
+      r->kind = stNUMBER;
+    } else {
+      r->kind = stSTRING;
+      r->text = my_strdup("");
+    }
+    error(L_ERROR, msg);
+    return r;
+  }
+  error(L_FATAL, msg);
+  return e;
+}
+
+void swap(void) {
+  StackEntry *a = stackhead->next;  // top
+  if (!a || a == stackroot || a->kind == stROOT || !a->next || a->next->kind == stROOT) {
+    error(L_ERROR, "Nothing to swap on stack !");
+    return;
+  }
+  StackEntry *b = a->next;
+  // exchange contents: every node keeps its place in the list
+  StackEntry t = *a;
+  a->kind = b->kind;
+  a->text = b->text;
+  a->value = b->value;
+  b->kind = t.kind;
+  b->text = t.text;
+  b->value = t.value;
+}
+
+int count_args(int skip_top) {
+  StackEntry *e = stackhead->next;
+  if (skip_top && e && e->kind != stROOT) e = e->next;
+  int n = 0;
+  bool allnum = true;
+  for (; e; e = e->next) {
+    if (e->kind == stFREE) return allnum ? n : -n;
+    if (e->kind == stROOT) return -1;
+    if (e->kind != stNUMBER) allnum = false;
+    n++;
+  }
+  return -1;
+}
+
+void pushname(const char *text) {
+  StackEntry *e = push();
+  e->kind = stSTRING;
+  e->text = my_strdup(text);
+}
+
+void push_number(double value) {
+  StackEntry *e = push();
+  e->kind = stNUMBER;
+  e->value = value;
+}
+
+void push_string_copy(const char *text) {
+  StackEntry *e = push();
+  e->kind = stSTRING;
+  e->text = my_strdup(text);
+}
+
+void push_string_owned(char *text) {
+  StackEntry *e = push();
+  e->kind = stSTRING;
+  e->text = text;
+}
+
+// ------------------------------------------------------------ handlers
+
+static void pushdbl(Command *c) { push_number(*(double *)c->operand); }
+
+static void pushstr(Command *c) { push_string_copy(c->operand ? (const char *)c->operand : ""); }
+
+static Symbol *var_ref(Command *c, int type) {
+  if (!c->ref) c->ref = get_sym(c->name, type, 3);
+  return (Symbol *)c->ref;
+}
+
+static void pushdblsym(Command *c) { push_number(var_ref(c, syNUMBER)->value); }
+
+static void popdblsym(Command *c) {
+  Symbol *s = var_ref(c, syNUMBER);
+  s->value = pop(stNUMBER)->value;
+}
+
+static void pushstrsym(Command *c) { push_string_copy(sym_string(var_ref(c, sySTRING))); }
+
+static void popstrsym(Command *c) {
+  Symbol *s = var_ref(c, sySTRING);
+  StackEntry *e = pop(stSTRING);
+  // take the popped string over instead of copying it: the node no longer owns it
+  char *old = (char *)s->payload;
+  s->payload = e->text;
+  e->text = nullptr;
+  e->kind = stFREE;
+  if (old) my_free(old);
+}
+
+static void pushstrptr(Command *c) {
+  Symbol *s = var_ref(c, sySTRING);
+  StackEntry *e = push();
+  e->kind = stSTRING;
+  // the consumer writes in place and clears `text`, so the variable's string
+  // is never released by the stack
+  e->text = s->payload ? s->payload : my_strdup("");
+}
+
+static void popany(Command *) { pop(stANY); }
+
+static void pushfree(Command *) {
+  StackEntry *e = push();
+  e->kind = stFREE;
+}
+
+static void doswap(Command *) { swap(); }
+
+static void duplicate(Command *) {
+  double v = stackhead->next->value;
+  push_number(v);
+}
+
+static void negate(Command *) {
+  StackEntry *e = stackhead->next;
+  e->value = -e->value;
+}
+
+static void dblbin(Command *c) {
+  StackEntry *b = pop(stNUMBER);
+  StackEntry *a = pop(stNUMBER);
+  double x = a->value, y = b->value, r = 0;
+  switch (c->type) {
+    case DBLADD: r = x + y; break;
+    case DBLMIN: r = x - y; break;
+    case DBLMUL: r = x * y; break;
+    case DBLDIV:
+      if (fabs(y) < DBL_MIN) {
+        r = DBL_MAX;
+        if (infolevel >= L_NOTE) error(L_NOTE, strf("Division by zero, set to %g", r));
+      } else {
+        r = x / y;
+      }
+      break;
+    case DBLPOW:
+      if ((x == 0 && y <= 0) || (x < 0 && y != trunc(y))) {
+        error(L_ERROR, "result is not a real number");
+        r = 0;
+      } else {
+        r = pow(x, y);
+      }
+      break;
+  }
+  push_number(r);
+}
+
+void register_stack_handlers(void) {
+  set_handler(PUSHDBL, pushdbl);
+  set_handler(PUSHSTR, pushstr);
+  set_handler(PUSHDBLSYM, pushdblsym);
+  set_handler(POPDBLSYM, popdblsym);
+  set_handler(PUSHSTRSYM, pushstrsym);
+  set_handler(POPSTRSYM, popstrsym);
+  set_handler(PUSHSTRPTR, pushstrptr);
+  set_handler(POP, popany);
+  set_handler(PUSHFREE, pushfree);
+  set_handler(SWAP, doswap);
+  set_handler(DUPLICATE, duplicate);
+  set_handler(NEGATE, negate);
+  set_handler(DBLADD, dblbin);
+  set_handler(DBLMIN, dblbin);
+  set_handler(DBLMUL, dblbin);
+  set_handler(DBLDIV, dblbin);
+  set_handler(DBLPOW, dblbin);
+}

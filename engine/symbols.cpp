@@ -1,0 +1,200 @@
+// Symbols and scopes: the global list and one list per active subroutine
+// invocation, the lookup modes, locals, statics and reference invalidation.
+#include "zub.h"
+
+#include <cstring>
+
+SymbolList *symroot, *symhead;
+
+static void append_symbol(SymbolList *l, Symbol *s) {
+  if (l->last)
+    l->last->next = s;
+  else
+    l->first = s;
+  l->last = s;
+  l->count++;
+}
+
+Symbol *create_symbol(int type, const char *name) {
+  Symbol *s = (Symbol *)my_malloc(sizeof(Symbol));
+  s->type = type;
+  s->link = nullptr;
+  s->next = nullptr;
+  s->name = my_strdup(name);
+  s->payload = nullptr;
+  s->value = 0;
+  return s;
+}
+
+void pushsymlist(void) {
+  SymbolList *l = (SymbolList *)my_malloc(sizeof(SymbolList));
+  l->first = l->last = nullptr;
+  l->inner = nullptr;
+  l->count = 0;
+  l->outer = symhead;
+  if (symhead) symhead->inner = l;
+  symhead = l;
+}
+
+void init_symbols(void) {
+  symroot = symhead = nullptr;
+  pushsymlist();
+  symroot = symhead;
+}
+
+const char *sym_string(Symbol *s) { return s->payload ? (const char *)s->payload : ""; }
+
+void sym_set_string(Symbol *s, const char *text) {
+  char *old = (char *)s->payload;
+  s->payload = my_strdup(text);
+  if (old) my_free(old);
+}
+
+static const char *array_mark(int type) { return type == syARRAY ? "()" : ""; }
+
+// Search one list; counts the symbols compared.
+static Symbol *search(SymbolList *l, const char *name, int type, int *compared) {
+  for (Symbol *s = l->first; s; s = s->next) {
+    (*compared)++;
+    if (s->type == type && !strcmp(s->name, name)) return s;
+  }
+  return nullptr;
+}
+
+Symbol *get_sym(const char *name, int type, int mode) {
+  if (!name) return nullptr;
+  int compared = 0, lists = 0;
+  Symbol *found = nullptr;
+  SymbolList *first = (mode == 1) ? (symhead->outer ? symhead->outer : symroot) : symhead;
+  lists++;
+  found = search(first, name, type, &compared);
+  if (!found && mode != 2 && mode != 4 && first != symroot) {
+    lists++;
+    found = search(symroot, name, type, &compared);
+  }
+  if (found) {
+    if (infolevel >= L_DEBUG) {
+      if (found->link)
+        error(L_DEBUG, strf("found symbol '%s%s', linked to %s after searching %d symbol(s) in %d stack(s)",
+                            name, array_mark(type), found->link->name, compared, lists));
+      else
+        error(L_DEBUG, strf("found symbol '%s%s' after searching %d symbol(s) in %d stack(s)", name,
+                            array_mark(type), compared, lists));
+    }
+    return found->link ? found->link : found;
+  }
+  if (mode == 2) {
+    Symbol *s = create_symbol(type, name);
+    append_symbol(symhead, s);
+    if (infolevel >= L_DEBUG) error(L_DEBUG, strf("created local symbol %s%s", name, array_mark(type)));
+    return s;
+  }
+  if (mode == 3) {
+    Symbol *s = create_symbol(type, name);
+    append_symbol(symroot, s);
+    if (infolevel >= L_DEBUG) error(L_DEBUG, strf("created global symbol %s%s", name, array_mark(type)));
+    return s;
+  }
+  return nullptr;
+}
+
+void freesym(Symbol *s) {
+  if (s->link) {
+    if (infolevel >= L_DEBUG) error(L_DEBUG, strf("removing linked symbol '%s'", s->name));
+  } else if (s->type == sySTRING) {
+    if (infolevel >= L_DEBUG) error(L_DEBUG, strf("removing string symbol '%s'", s->name));
+    my_free(s->payload);
+  } else if (s->type == syARRAY) {
+    if (infolevel >= L_DEBUG) error(L_DEBUG, strf("removing array symbol '%s()'", s->name));
+    ArrayRecord *a = (ArrayRecord *)s->payload;
+    if (a) {
+      if (a->dims > 0 && a->elements) {
+        if (a->kind == 's') {
+          size_t total = 1;
+          for (int i = 0; i < a->dims; i++) total *= (size_t)a->bounds[i];
+          char **el = (char **)a->elements;
+          for (size_t i = 0; i < total; i++) my_free(el[i]);
+        }
+        my_free(a->elements);
+      }
+      my_free(a);
+    }
+  } else {
+    if (infolevel >= L_DEBUG) error(L_DEBUG, strf("removing numeric symbol '%s'", s->name));
+  }
+  s->payload = nullptr;
+  my_free(s->name);
+  s->name = nullptr;
+}
+
+void popsymlist(void) {
+  SymbolList *l = symhead;
+  if (l == symroot) return;  // the global list is never released
+  int n = 0;
+  for (Symbol *s = l->first; s;) {
+    Symbol *nx = s->next;
+    freesym(s);
+    my_free(s);
+    n++;
+    s = nx;
+  }
+  if (infolevel >= L_DEBUG) error(L_DEBUG, strf("removed symbol list with %d symbols", n));
+  symhead = l->outer;
+  symhead->inner = nullptr;
+  my_free(l);
+}
+
+void link_symbols(Symbol *alias, Symbol *target) {
+  alias->link = target;
+  if (infolevel >= L_DEBUG) error(L_DEBUG, strf("linking symbol '%s' to '%s'", alias->name, target->name));
+}
+
+void clearrefs(Command *cmd) {
+  int n = 0;
+  for (Command *c = cmd->next_named; c; c = c->next_named) {
+    c->ref = nullptr;
+    n++;
+  }
+  if (infolevel >= L_DEBUG) error(L_DEBUG, strf("removed references from %d symbols", n));
+}
+
+// ------------------------------------------------------------ handlers
+
+static void h_pushsymlist(Command *) { pushsymlist(); }
+static void h_popsymlist(Command *) { popsymlist(); }
+static void h_clearrefs(Command *c) { clearrefs(c); }
+
+static void makelocal(Command *c) {
+  if (get_sym(c->name, c->iarg1, 4)) {
+    error(L_ERROR, strf("local variable '%s' already defined within this subroutine", strip(c->name)));
+    return;
+  }
+  get_sym(c->name, c->iarg1, 2);
+}
+
+static void makestatic(Command *c) {
+  std::string full = c->name ? c->name : "";
+  std::string plain = full.substr(0, full.find('@'));
+  if (get_sym(plain.c_str(), c->iarg1, 4)) {
+    error(L_ERROR, strf("static variable '%s' already defined within this subroutine", strip(plain.c_str())));
+    return;
+  }
+  Symbol *global = get_sym(full.c_str(), c->iarg1, 3);
+  Symbol *local = get_sym(plain.c_str(), c->iarg1, 2);
+  link_symbols(local, global);
+}
+
+static void numparam(Command *c) {
+  Symbol *s = get_sym(c->name, syNUMBER, 2);
+  int n = count_args(0);
+  s->value = n < 0 ? -n : n;
+}
+
+void register_symbol_handlers(void) {
+  set_handler(PUSHSYMLIST, h_pushsymlist);
+  set_handler(POPSYMLIST, h_popsymlist);
+  set_handler(CLEARREFS, h_clearrefs);
+  set_handler(MAKELOCAL, makelocal);
+  set_handler(MAKESTATIC, makestatic);
+  set_handler(NUMPARAM, numparam);
+}

@@ -1,0 +1,228 @@
+// Shared types, globals and routines of the interpreter core: the command
+// list, the value stack, symbols, arrays, library records and diagnostics.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+#include "cmdtypes.h"
+
+class ZubInterface;  // the application object; opaque to the core
+
+// ---------------------------------------------------------------- levels
+
+enum DiagLevel {
+  L_FATAL = 0,
+  L_ERROR = 1,
+  L_INFO = 2,
+  L_DUMP = 3,
+  L_WARNING = 4,
+  L_NOTE = 5,
+  L_DEBUG = 6
+};
+
+// ---------------------------------------------------------------- records
+
+struct libfile;
+
+struct Command {
+  int type;
+  Command *prev, *next;
+  void *operand;        // constant operand, owned unless a command pointer
+  void *ref;            // cache filled on first execution; null = unresolved
+  Command *target;      // resolved jump target
+  char *name;           // qualified name, private copy, or null
+  Command *next_named;  // chain of named commands (reset by CLEARREFS)
+  Command *next_link;   // label chain or DATA chain
+  int iarg1, iarg2;
+  int line;
+  libfile *lib;
+  int switch_id;
+};
+
+// Kinds of value-stack entries (and the extra kinds a pop may request).
+enum StackKind {
+  stGOTO = 0,
+  stSTRING = 1,
+  stSTRINGARRAYREF = 2,
+  stNUMBER = 3,
+  stNUMBERARRAYREF = 4,
+  stLABEL = 5,
+  stRETADD = 6,
+  stRETADDCALL = 7,
+  stFREE = 8,
+  stROOT = 9,
+  stANY = 10,
+  stSTRING_OR_NUMBER = 11,
+  stARRAYREF = 12,
+  stSWITCH_MARK = 13,
+  stSWITCH_STRING = 14,
+  stSWITCH_NUMBER = 15
+};
+
+struct StackEntry {
+  int kind;
+  StackEntry *prev;  // toward the free nodes
+  StackEntry *next;  // toward the root
+  void *text;        // owned string (kinds 0,1,2,4,5,14) or a Command pointer
+  double value;
+};
+
+enum SymbolType { sySTRING = 0, syNUMBER = 1, syARRAY = 3 };
+
+struct Symbol {
+  int type;
+  Symbol *link;   // alias target, or null
+  Symbol *next;   // next in the same list
+  char *name;     // qualified name, owned
+  void *payload;  // string (owned, null reads "") or ArrayRecord (owned)
+  double value;
+};
+
+struct SymbolList {
+  Symbol *first;
+  Symbol *last;
+  SymbolList *inner;  // toward the innermost list
+  SymbolList *outer;  // toward the global list
+  int count;
+};
+
+struct ArrayRecord {
+  int bounds[10];
+  int dims;
+  void *elements;  // doubles or owned char* strings
+  char kind;       // 'd' or 's'
+};
+
+struct libfile {
+  char *path;
+  int path_len;
+  char *short_name;
+  int short_len;
+  int lineno;
+  Command *data_pos;
+  Command *first_data;
+  libfile *next;
+};
+
+// ---------------------------------------------------------------- globals
+
+// command list
+extern Command *cmdroot, *cmdhead, *lastcmd, *current;
+extern Command *firstref, *lastref;
+extern int commandcount;
+extern const char *explanation[LAST_COMMAND + 1];
+extern int endreason;  // 0 running, 1 error, 2 EXIT, 3 END
+extern int exitcode;
+extern int skip_advance;  // set by a handler that positioned `current` itself
+extern int current_switch_id;
+
+// value stack
+extern StackEntry *stackroot, *stackhead;
+
+// symbols
+extern SymbolList *symroot, *symhead;
+
+// libraries (the front end fills these)
+extern libfile *currlib;
+extern int yylineno;
+
+// driver and diagnostics
+extern ZubInterface *zub;
+extern char *string;  // shared 10000-byte scratch buffer
+enum { STRING_SIZE = 10000 };
+extern char *errorstring;
+extern int errorcode;
+extern int program_state;  // 0 start, 1 initialised, 2 compiling, 3 running, 4 finished
+extern int infolevel, errorlevel;
+extern int debug_count, note_count, warning_count, error_count;
+extern int interactive, check_compat, enterkeyflag;
+extern int print_docu, hold_docu;
+extern char *to_bind, *explicit_text;
+extern std::string library_path, library_default;
+extern char *main_file_name, *progname, *interpreter_path;
+extern std::string appdirectory;
+extern int is_bound;
+extern int zubargc;
+extern char **zubargv;
+extern volatile int signal_arrived;  // last signal recorded by the handler
+extern int bison_trace;
+
+// ---------------------------------------------------------------- handlers
+
+typedef void (*handler_fn)(Command *);
+extern handler_fn handlers[LAST_COMMAND + 1];
+void set_handler(int type, handler_fn fn);
+
+// Each subsystem fills its entries of the handler table.
+void register_engine_handlers(void);
+void register_builtin_handlers(void);
+void register_io_handlers(void);
+void register_driver_handlers(void);
+void register_gui_handlers(void);
+
+// ---------------------------------------------------------------- command list
+
+void fill_explanation(void);
+Command *add_command(int type, const char *name);
+void init_command_list(void);
+void run_it(ZubInterface *application);
+
+// ---------------------------------------------------------------- value stack
+
+void init_stack(void);
+StackEntry *push(void);
+StackEntry *pop(int kind);
+void swap(void);
+int count_args(int skip_top);
+void pushname(const char *text);
+const char *stackkind_description(int kind, char *buf, size_t size);
+void stack_dump_label(StackEntry *e, std::string &out);
+// push helpers: the stack takes ownership of an already-allocated string
+void push_number(double value);
+void push_string_copy(const char *text);
+void push_string_owned(char *text);
+
+// ---------------------------------------------------------------- symbols
+
+void init_symbols(void);
+Symbol *get_sym(const char *name, int type, int mode);
+Symbol *create_symbol(int type, const char *name);
+void pushsymlist(void);
+void popsymlist(void);
+void link_symbols(Symbol *alias, Symbol *target);
+void clearrefs(Command *cmd);
+void freesym(Symbol *sym);
+const char *strip(const char *name);  // display form of a qualified name
+const char *sym_string(Symbol *s);    // a string variable's text ("" if unset)
+void sym_set_string(Symbol *s, const char *text);
+
+// ---------------------------------------------------------------- diagnostics
+
+void error(int level, const char *text);
+void error(int level, const std::string &text);
+void error_with_line(int level, const char *text, int line);
+std::string strf(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+void std_diag(const char *name, int type, const char *text);
+void dump_sym(void);
+void dump_sub(int quiet);
+void *my_malloc(size_t size);
+void my_free(void *p);
+char *my_strdup(const char *s);
+char *my_strndup(const char *s, size_t n);
+void flush_output(void);  // flush buffered program output before it can be observed
+void act_on_signal(void);  // call after a blocking wait when signal_arrived is set
+
+// driver
+void initialize(void);
+[[noreturn]] void end_it(void);
+void signal_handler(int sig);
+int mmain(int argc, char **argv, ZubInterface *application);
+
+// terminal hooks the diagnostics use (the terminal owner fills them)
+extern int curinized;  // the text terminal is active
+void terminal_shell_mode(void);
+void terminal_program_mode(void);
+void terminal_end(void);
+void terminal_emergency_restore(void);  // async-signal-safe

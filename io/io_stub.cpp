@@ -1,0 +1,12 @@
+// Input/output placeholders: stream set-up and the terminal hooks, until the
+// stream table and the text terminal replace them.
+#include "io.h"
+
+int curinized;
+
+void io_initialize(void) {}
+void terminal_shell_mode(void) {}
+void terminal_program_mode(void) {}
+void terminal_end(void) {}
+void terminal_emergency_restore(void) {}
+void register_io_handlers(void) {}
