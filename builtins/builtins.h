@@ -3,3 +3,4 @@
 #pragma once
 
 #include "../engine/zub.h"
+#include "fcodes.h"

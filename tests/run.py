@@ -1,0 +1,262 @@
+#!/usr/bin/env python3
+"""Runs one test file against the interpreter and compares what it printed.
+
+Two kinds of file:
+
+* A program, NAME.zub. Directives are comments written after `//`, usually
+  on the very line whose output they describe:
+
+      print 1 + 2            // expect: 3
+      print "a";             // expect-noeol: a
+      error "boom"           // expect-stderr: ---Error in NAME.zub, line 2: boom
+                             // expect-stderr-match: ^---Dump: .*
+      // expect-exit: 1          (default 0)
+      // args: -infolevel note   (options before the file name)
+      // argv: a b               (program arguments after the file name)
+      // stdin: a line of input  (one line each; several lines accumulate)
+      // env: NAME=value
+      // timeout: 20             (seconds, default 10)
+
+  `expect-match` / `expect-stderr-match` compare one line with a Python
+  regular expression. Standard output and standard error are compared whole:
+  every line must be expected, in order. The program runs in its own folder
+  and is named by its base name, so messages read "in NAME.zub, line N".
+
+* A command table, NAME.cli: cases separated by lines `=== title`.
+
+      === version goes to stderr
+      $ zub -version             command line (shell words); zub is the interpreter,
+                                 zub-compress the compressor, {tmp} a fresh folder
+      < a line of standard input
+      > a line of standard output        (`>` alone: an empty line)
+      ~> a regular expression for one line of standard output
+      ! a line of standard error
+      ~! a regular expression for one line of standard error
+      >| text without a final newline    (last output line only)
+      ? 1                        expected exit code (default 0)
+      @ file.zub                 a file in {tmp}, its text in the lines below,
+      | print 1                  one per `|` line
+      % sh: shell command        run in {tmp} before the case (setup)
+
+  `{tmp}` and `{src}` (the folder of the .cli file) are substituted in commands.
+"""
+import argparse
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+
+PROG_DIRECTIVE = re.compile(r"//\s*(expect-stderr-match|expect-stderr|expect-match|expect-noeol|expect-exit|expect|args|argv|stdin|env|timeout)(?::\s?|\s*$)(.*)$")
+
+
+class Expect:
+    def __init__(self):
+        self.out = []  # (kind, text) kind: 'lit', 're'
+        self.err = []
+        self.out_noeol = False
+        self.exit = 0
+
+
+def compare(label, got, expected, noeol=False):
+    """Compare text `got` with the expected lines; return a list of problems."""
+    problems = []
+    if noeol:
+        if got.endswith("\n"):
+            problems.append(f"{label}: expected no newline at the end")
+        lines = got.split("\n")
+    else:
+        if got and not got.endswith("\n"):
+            problems.append(f"{label}: output does not end with a newline")
+            lines = got.split("\n")
+        else:
+            lines = got.split("\n")[:-1] if got else []
+    for i in range(max(len(lines), len(expected))):
+        g = lines[i] if i < len(lines) else None
+        e = expected[i] if i < len(expected) else None
+        if e is None:
+            problems.append(f"{label} line {i+1}: unexpected {g!r}")
+        elif g is None:
+            problems.append(f"{label} line {i+1}: missing {e[1]!r}")
+        elif e[0] == "lit" and g != e[1]:
+            problems.append(f"{label} line {i+1}: expected {e[1]!r}, got {g!r}")
+        elif e[0] == "re" and not re.search(e[1], g):
+            problems.append(f"{label} line {i+1}: {g!r} does not match /{e[1]}/")
+    return problems
+
+
+def run(cmd, stdin_text, cwd, env, timeout):
+    try:
+        p = subprocess.run(cmd, input=stdin_text.encode("latin-1"), cwd=cwd, env=env,
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
+    except subprocess.TimeoutExpired as e:
+        return None, (e.stdout or b"").decode("latin-1"), (e.stderr or b"").decode("latin-1")
+    return p.returncode, p.stdout.decode("latin-1"), p.stderr.decode("latin-1")
+
+
+def check(title, rc, out, err, exp):
+    problems = []
+    if rc is None:
+        problems.append("timed out")
+    elif rc != exp.exit:
+        problems.append(f"exit code {rc}, expected {exp.exit}")
+    problems += compare("stdout", out, exp.out, exp.out_noeol)
+    problems += compare("stderr", err, exp.err)
+    if problems:
+        print(f"FAIL {title}")
+        for p in problems:
+            print("   ", p)
+        print("    --- stdout ---")
+        print("    " + out.replace("\n", "\n    "))
+        print("    --- stderr ---")
+        print("    " + err.replace("\n", "\n    "))
+        return False
+    return True
+
+
+def base_env():
+    env = dict(os.environ)
+    env.pop("DISPLAY", None)
+    env.pop("WAYLAND_DISPLAY", None)
+    env.setdefault("QT_QPA_PLATFORM", "offscreen")
+    env["LC_ALL"] = "C"
+    env["TZ"] = env.get("TZ", "UTC")
+    return env
+
+
+def run_program(path, zub):
+    exp = Expect()
+    args, argv, stdin, timeout = [], [], [], 10
+    env = base_env()
+    with open(path, encoding="latin-1") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            for m in PROG_DIRECTIVE.finditer(line):
+                kind, text = m.group(1), m.group(2)
+                if kind == "expect":
+                    exp.out.append(("lit", text))
+                elif kind == "expect-noeol":
+                    exp.out.append(("lit", text))
+                    exp.out_noeol = True
+                elif kind == "expect-match":
+                    exp.out.append(("re", text))
+                elif kind == "expect-stderr":
+                    exp.err.append(("lit", text))
+                elif kind == "expect-stderr-match":
+                    exp.err.append(("re", text))
+                elif kind == "expect-exit":
+                    exp.exit = int(text)
+                elif kind == "args":
+                    args += shlex.split(text)
+                elif kind == "argv":
+                    argv += shlex.split(text)
+                elif kind == "stdin":
+                    stdin.append(text + "\n")
+                elif kind == "env":
+                    k, _, v = text.partition("=")
+                    env[k.strip()] = v
+                elif kind == "timeout":
+                    timeout = float(text)
+                break  # one directive per comment
+    cmd = [zub] + args + [os.path.basename(path)] + argv
+    rc, out, err = run(cmd, "".join(stdin), os.path.dirname(os.path.abspath(path)), env, timeout)
+    return check(os.path.basename(path), rc, out, err, exp)
+
+
+def run_cli(path, zub, compress):
+    src = os.path.dirname(os.path.abspath(path))
+    cases, cur = [], None
+    with open(path, encoding="latin-1") as f:
+        for raw in f:
+            line = raw.rstrip("\n")
+            if line.startswith("==="):
+                cur = {"title": line[3:].strip(), "lines": []}
+                cases.append(cur)
+            elif cur is not None:
+                cur["lines"].append(line)
+    ok = True
+    for case in cases:
+        tmp = tempfile.mkdtemp(prefix="zubtest")
+        try:
+            ok &= run_case(case, zub, compress, src, tmp)
+        finally:
+            shutil.rmtree(tmp, ignore_errors=True)
+    return ok
+
+
+def run_case(case, zub, compress, src, tmp):
+    exp = Expect()
+    cmd, stdin, setup, timeout = None, [], [], 10
+    files, curfile = {}, None
+    env = base_env()
+
+    def subst(s):
+        return s.replace("{tmp}", tmp).replace("{src}", src)
+
+    for line in case["lines"]:
+        if line.startswith("$ "):
+            cmd = line[2:]
+        elif line.startswith("< ") or line == "<":
+            stdin.append(line[2:] + "\n")
+        elif line.startswith("~> "):
+            exp.out.append(("re", line[3:]))
+        elif line.startswith(">| "):
+            exp.out.append(("lit", line[3:]))
+            exp.out_noeol = True
+        elif line.startswith("> ") or line == ">":
+            exp.out.append(("lit", line[2:]))
+        elif line.startswith("~! "):
+            exp.err.append(("re", line[3:]))
+        elif line.startswith("! ") or line == "!":
+            exp.err.append(("lit", line[2:]))
+        elif line.startswith("? "):
+            exp.exit = int(line[2:])
+        elif line.startswith("@ "):
+            curfile = line[2:].strip()
+            files[curfile] = []
+        elif line.startswith("| ") or line == "|":
+            files[curfile].append(line[2:])
+        elif line.startswith("% sh: "):
+            setup.append(line[6:])
+        elif line.startswith("% env: "):
+            k, _, v = line[7:].partition("=")
+            env[k.strip()] = subst(v)
+        elif line.startswith("% timeout: "):
+            timeout = float(line[11:])
+    for name, lines in files.items():
+        with open(os.path.join(tmp, name), "w", encoding="latin-1") as f:
+            f.write("\n".join(lines) + ("\n" if lines else ""))
+    env["ZUB"] = zub
+    env["ZUB_COMPRESS"] = compress or ""
+    for s in setup:
+        subprocess.run(subst(s), shell=True, cwd=tmp, env=env, check=False)
+    words = shlex.split(subst(cmd))
+    if words and words[0] == "zub":
+        words[0] = zub
+    elif words and words[0] == "zub-compress":
+        words[0] = compress
+    elif words and words[0] == "sh":
+        pass
+    rc, out, err = run(words, "".join(stdin), tmp, env, timeout)
+    return check(case["title"], rc, out, err, exp)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--zub", required=True)
+    ap.add_argument("--compress")
+    ap.add_argument("files", nargs="+")
+    a = ap.parse_args()
+    ok = True
+    for path in a.files:
+        if path.endswith(".cli"):
+            ok &= run_cli(path, os.path.abspath(a.zub), a.compress and os.path.abspath(a.compress))
+        else:
+            ok &= run_program(path, os.path.abspath(a.zub))
+    sys.exit(0 if ok else 1)
+
+
+if __name__ == "__main__":
+    main()
