@@ -38,3 +38,8 @@ std::string zi_GetApplicationDirectory(ZubInterface *) {
 }
 
 void register_gui_handlers(void) {}
+
+void gui_function(Command *cmd, int code, StackEntry **args, int nargs) {
+  error(L_ERROR, "zub was not compiled with this command!");
+  push_number(0);
+}
