@@ -1,0 +1,8 @@
+local s = 0
+for i = 1, 100000 do
+  local a = string.format("%10.3f", i / 7)
+  local b = string.format("%8.2f", i * 1.5)
+  s = s + #a + #b
+  print(string.format("%8.3f", i / 3))
+end
+print(s)

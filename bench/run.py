@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""Runs every benchmark with zub and with each peer interpreter installed
+(Lua 5.4, Python 3, Gambas 3) and prints a table of median wall times,
+peak resident memory, and zub's ratio to the fastest peer.
+
+    bench/run.py [--zub build/zub] [--runs 5] [NAME ...]
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PEERS = [("lua", "lua5.4", "lua"), ("python", "python3", "py"), ("gambas", "gbs3", "gbs")]
+
+
+def launcher():
+    """Compiles the small launcher that measures one run."""
+    exe = "/tmp/zub_bench_measure"
+    src = os.path.join(HERE, "measure.c")
+    if not os.path.exists(exe) or os.path.getmtime(exe) < os.path.getmtime(src):
+        subprocess.run(["cc", "-O2", "-o", exe, src], check=True)
+    return exe
+
+
+def measure(cmd, runs):
+    times, mems = [], []
+    for _ in range(runs):
+        p = subprocess.run([launcher()] + cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, cwd="/tmp")
+        lines = p.stderr.decode(errors="replace").strip().splitlines()
+        m = [l for l in lines if l.startswith("MEASURE ")]
+        if not m:
+            return None, None, lines[-1:] or ["no measurement"]
+        t, rss, rc = m[-1].split()[1:]
+        if int(rc) != 0:
+            other = [l for l in lines if not l.startswith("MEASURE ")]
+            return None, None, other[-1:] or ["exit " + rc]
+        times.append(float(t))
+        mems.append(int(rss) / 1024.0)
+    return statistics.median(times), max(mems), None
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--zub", default=os.path.join(HERE, "..", "build", "zub"))
+    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("names", nargs="*")
+    a = ap.parse_args()
+    names = a.names or sorted(f[:-4] for f in os.listdir(os.path.join(HERE, "zub")) if f.endswith(".zub"))
+    peers = [(n, shutil.which(exe), ext) for n, exe, ext in PEERS if shutil.which(exe)]
+    head = ["benchmark", "zub"] + [n for n, _, _ in peers] + ["zub / fastest peer"]
+    print("| " + " | ".join(head) + " |")
+    print("|" + "---|" * len(head))
+    for name in names:
+        runs = a.runs * 4 if name == "startup" else a.runs
+        row = [name]
+        zt, zm, zerr = measure([os.path.abspath(a.zub), os.path.join(HERE, "zub", name + ".zub")], runs)
+        row.append(f"{zt*1000:.1f} ms, {zm:.1f} MB" if zt is not None else "failed: " + " ".join(zerr))
+        best = None
+        for pname, exe, ext in peers:
+            src = os.path.join(HERE, pname, name + "." + ext)
+            if not os.path.exists(src):
+                row.append("-")
+                continue
+            t, m, err = measure([exe, src], runs)
+            if t is None:
+                row.append("failed")
+                continue
+            row.append(f"{t*1000:.1f} ms, {m:.1f} MB")
+            best = t if best is None else min(best, t)
+        row.append(f"{zt/best:.2f}" if zt is not None and best else "-")
+        print("| " + " | ".join(row) + " |")
+        sys.stdout.flush()
+
+
+if __name__ == "__main__":
+    main()
