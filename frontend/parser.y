@@ -396,9 +396,9 @@ using:
   ;
 
 inputbody:
-    '#' tSYMBOL { named(PUSHDBLSYM, $2, 0); create_pps(cPUSHSTREAM, 1); my_free($2); }
+    '#' tSYMBOL { named(PUSHDBLSYM, $2, 0); create_pps(cPUSHSTREAM, 1); my_free($2); $2 = nullptr; }
     inputlist { create_pps(cPOPSTREAM, 0); }
-  | '#' tDIGITS { create_pushdbl(stream_digits($2)); create_pps(cPUSHSTREAM, 1); my_free($2); }
+  | '#' tDIGITS { create_pushdbl(stream_digits($2)); create_pps(cPUSHSTREAM, 1); my_free($2); $2 = nullptr; }
     inputlist { create_pps(cPOPSTREAM, 0); }
   | '#' '(' expression ')' { create_pps(cPUSHSTREAM, 1); } inputlist { create_pps(cPOPSTREAM, 0); }
   | tAT '(' expression ',' expression ')' { cmd(MOVE); create_pushdbl(1234); create_pps(cPUSHSTREAM, 1); }
