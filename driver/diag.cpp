@@ -3,6 +3,7 @@
 #include "zub.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -181,11 +182,10 @@ static void do_error(Command *cmd) {
 void register_driver_diag_handlers(void) { set_handler(ERROR, do_error); }
 
 void *my_malloc(size_t size) {
-  void *p = malloc(size + 4);
+  void *p = size <= SIZE_MAX - 4 ? malloc(size + 4) : nullptr;
   if (!p) {
     // format without allocating: the heap is exhausted
-    snprintf(string ? string : (char *)"", string ? STRING_SIZE : 0, "Can't malloc %d bytes of memory",
-             (int)size);
+    snprintf(string ? string : (char *)"", string ? STRING_SIZE : 0, "Can't malloc %zu bytes of memory", size);
     error(L_FATAL, string ? string : "Can't malloc memory");
   }
   return p;
@@ -204,7 +204,7 @@ char *my_strdup(const char *s) {
 char *my_strndup(const char *s, size_t n) {
   if (!s) s = "";
   size_t len = strnlen(s, n);
-  char *p = (char *)my_malloc(n + 1);
+  char *p = (char *)my_malloc(len + 1);
   memcpy(p, s, len);
   p[len] = 0;
   return p;

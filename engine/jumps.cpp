@@ -45,6 +45,13 @@ static int slot_of(int type) {
 }
 
 static void index_new_labels(void) {
+  static Command *indexed_root;
+  if (labelroot != indexed_root) {  // a new chain: start over
+    label_index.clear();
+    indexed_last = nullptr;
+    indexed_count = 0;
+    indexed_root = labelroot;
+  }
   Command *c = indexed_last ? indexed_last->next_link : labelroot;
   for (; c; c = c->next_link) {
     indexed_last = c;
