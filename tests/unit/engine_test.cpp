@@ -97,38 +97,43 @@ struct Engine : ::testing::Test {
 };
 
 // A break with a level count leaves that many loops or switches; every
-// switch it leaves gives up its mark and value. Run three times, so the
-// cached form is exercised too.
-TEST_F(Engine, BreakLevelsLeaveNestedSwitches) {
-  for (int levels : {1, 2}) {
-    SetUp();
-    label("main.top");
-    switch_head(1, 1);
-    case_head(1);
-    switch_head(2, 2);
-    case_head(2);
-    c(BREAK)->iarg1 = levels;
-    set("main.bad", 99);
-    c(NEXT_CASE);
-    switch_end(1);
-    increment("main.inner_done");
-    c(NEXT_CASE);
-    switch_end(0);
-    increment("main.n");
-    c(PUSHDBLSYM, "main.n");
-    num(3);
-    c(LT);
-    c(DECIDE);
-    jump(GOTO, "main.out");
-    jump(GOTO, "main.top");
-    label("main.out");
-    std::string err = run();
-    EXPECT_EQ(err, "") << "levels " << levels;
-    EXPECT_EQ(var("main.n"), 3);
-    EXPECT_EQ(var("main.inner_done"), levels == 1 ? 3 : 0);
-    EXPECT_EQ(var("main.bad"), 0);
-    EXPECT_EQ(depth(), 0) << "levels " << levels;
-  }
+// switch it leaves gives up its mark and value. The loop runs three times, so
+// the cached form is exercised too.
+void break_program(Engine &t, int levels) {
+  t.label("main.top");
+  t.switch_head(1, 1);
+  t.case_head(1);
+  t.switch_head(2, 2);
+  t.case_head(2);
+  t.c(BREAK)->iarg1 = levels;
+  t.set("main.bad", 99);
+  t.c(NEXT_CASE);
+  t.switch_end(1);
+  t.increment("main.inner_done");
+  t.c(NEXT_CASE);
+  t.switch_end(0);
+  t.increment("main.n");
+  t.c(PUSHDBLSYM, "main.n");
+  t.num(3);
+  t.c(LT);
+  t.c(DECIDE);
+  t.jump(GOTO, "main.out");
+  t.jump(GOTO, "main.top");
+  t.label("main.out");
+  EXPECT_EQ(t.run(), "");
+  EXPECT_EQ(t.var("main.n"), 3);
+  EXPECT_EQ(t.var("main.bad"), 0);
+  EXPECT_EQ(t.depth(), 0);
+}
+
+TEST_F(Engine, BreakLeavesTheInnerSwitch) {
+  break_program(*this, 1);
+  EXPECT_EQ(var("main.inner_done"), 3);
+}
+
+TEST_F(Engine, BreakTwoLeavesBothSwitches) {
+  break_program(*this, 2);
+  EXPECT_EQ(var("main.inner_done"), 0);
 }
 
 // continue inside a switch drops the switch's entries, so a loop that
