@@ -158,11 +158,12 @@ static void jump(Command *c) {
                         strchr(name, '@') ? " (not in this sub)" : ""));
     return;
   }
+  // the switch check comes first, so a refused jump is reported at its own line
+  if (t == GOTO) check_switch_jump(c, target);
   current = target;
   c->target = target;
   if (t == GOTO) {
     c->type = QGOTO;
-    check_switch_jump(c, target);
   } else if (t == GOSUB) {
     c->type = QGOSUB;
   } else {
