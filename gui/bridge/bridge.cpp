@@ -133,7 +133,7 @@ double zi_ScrollbarGet(const char *id, const char *option, ZubInterface *app) {
   return guarded(app, [&](ZubGui *g) { return g->ScrollbarGet(id, option); });
 }
 
-int zi_ScrollbarWidth(void) { return 14; }
+int zi_ScrollbarWidth(ZubInterface *) { return 14; }
 
 int zi_TabHeight(ZubInterface *app) {
   return guarded(app, [&](ZubGui *g) { return g->TabHeight(); });

@@ -18,7 +18,6 @@ void zi_SetCurrentLineNumber(int line, const char *file, ZubInterface *app);
 // GUI function codes: `args` are the popped arguments in source order (valid
 // until the next push); pushes the one result.
 void gui_function(Command *cmd, int code, StackEntry **args, int nargs);
-bool is_gui_function(int code);  // the code belongs to gui_function
 
 // windows the program opened and has not closed
 extern int winopened;
@@ -35,6 +34,6 @@ int zi_MessageSend(const char *signature, const char *text, ZubInterface *app);
 // characters and moves the rest to `rest`
 void cut_messages(std::string &text, std::string &rest, size_t limit);
 
-// views' metrics without a window
-int zi_ScrollbarWidth(void);
+// views' metrics for the peek keys
+int zi_ScrollbarWidth(ZubInterface *app);
 int zi_TabHeight(ZubInterface *app);

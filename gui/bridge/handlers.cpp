@@ -333,12 +333,6 @@ double narg(StackEntry **args, int nargs, int i) {
 
 }  // namespace
 
-bool is_gui_function(int code) {
-  for (const GuiFunctionRow &r : function_rows)
-    if (r.code == code) return true;
-  return false;
-}
-
 void gui_function(Command *cmd, int code, StackEntry **args, int nargs) {
   const GuiFunctionRow *row = nullptr;
   for (const GuiFunctionRow &r : function_rows)

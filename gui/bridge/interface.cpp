@@ -20,7 +20,7 @@
 #define ZUB_GUI_LIBDIR "/usr/local/lib/zub"
 #endif
 
-std::string refsRec;
+char *refsRec;
 
 // ------------------------------------------------------------ signature
 
@@ -152,8 +152,10 @@ void ZubInterface::QuitRequested() {
 
 void ZubInterface::RefsReceived(const char *path) {
   pthread_mutex_lock(&appLock);
-  refsRec = path ? path : "";
-  pendingMessages += "_RefsReceived:" + refsRec + "|";
+  char *old = refsRec;
+  refsRec = my_strdup(path);
+  my_free(old);
+  pendingMessages += std::string("_RefsReceived:") + refsRec + "|";
   pthread_mutex_unlock(&appLock);
 }
 

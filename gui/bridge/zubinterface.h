@@ -77,5 +77,6 @@ class ZubInterface : public ZubGuiHost {
 
 // The signature of the program named on the command line (see readSignature).
 std::string readSignature(int argc, char **argv);
-// The refs path last handed to the application; empty until one arrives.
-extern std::string refsRec;
+// The path of the last file handed to the application (owned); null
+// until one arrives.
+extern char *refsRec;
