@@ -43,10 +43,12 @@ std::string readSignature(int argc, char **argv) {
     }
   }
   if (!file) return sig;
-  // Only a regular file is read: a pipe or FIFO would block or be consumed.
+  // Only a regular file is read: opening a pipe or FIFO would block, or
+  // disturb the writer the interpreter is about to read from.
+  struct stat st;
+  if (stat(file, &st) != 0 || !S_ISREG(st.st_mode)) return sig;
   int fd = open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return sig;
-  struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     return sig;

@@ -360,17 +360,17 @@ void PlatformView::Mouse(QMouseEvent *e, int transit) {
 
 void PlatformView::mousePressEvent(QMouseEvent *e) {
   Mouse(e, TRANSIT_INSIDE);
-  QWidget::mousePressEvent(e);
+  e->accept();  // the view takes it: it does not go on to the parent
 }
 
 void PlatformView::mouseReleaseEvent(QMouseEvent *e) {
   Mouse(e, TRANSIT_INSIDE);
-  QWidget::mouseReleaseEvent(e);
+  e->accept();  // the view takes it: it does not go on to the parent
 }
 
 void PlatformView::mouseMoveEvent(QMouseEvent *e) {
   Mouse(e, rect().contains(e->position().toPoint()) ? TRANSIT_INSIDE : TRANSIT_OUTSIDE);
-  QWidget::mouseMoveEvent(e);
+  e->accept();  // the view takes it: it does not go on to the parent
 }
 
 void PlatformView::enterEvent(QEnterEvent *e) {

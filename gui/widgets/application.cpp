@@ -120,7 +120,7 @@ void ZubApplication::Shutdown() {
       delete w->mainView;
       delete w;
     }
-    qapp->quit();
+    QCoreApplication::exit(0);  // quit() would ask the program first
   });
 }
 
