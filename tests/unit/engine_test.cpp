@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <string>
 
@@ -296,6 +297,28 @@ TEST_F(Engine, LabelIndexKeepsChainOrderAndKinds) {
   EXPECT_EQ(search_label("main.x@main.f", slLABEL | slNOSUB), l);
   Command *late = label("main.late");
   EXPECT_EQ(search_label("main.late", slLABEL), late);
+}
+
+// on interrupt continue ignores the interrupt; on interrupt break makes the
+// run stop with the interrupt's message at the next command.
+TEST_F(Engine, OnInterruptContinueAndBreak) {
+  Command *ignore = c(EXCEPTION);
+  ignore->iarg1 = 0;
+  handlers[EXCEPTION](ignore);
+  raise(SIGINT);
+  EXPECT_EQ(signal_arrived, 0);
+  Command *stop = c(EXCEPTION);
+  stop->iarg1 = 1;
+  EXPECT_EXIT(
+      {
+        handlers[EXCEPTION](stop);
+        raise(SIGINT);
+        set("main.x", 1);
+        c(END);
+        run_it(nullptr);
+      },
+      ::testing::ExitedWithCode(1), "---Fatal in t.zub, line 1: keyboard interrupt, cannot proceed.");
+  signal(SIGINT, SIG_DFL);
 }
 
 }  // namespace
