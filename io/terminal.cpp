@@ -104,8 +104,15 @@ int terminal_lines(void) { return curinized ? LINES : 0; }
 int terminal_columns(void) { return curinized ? COLS : 0; }
 int terminal_cursor_row(void) { return curinized ? getcury(stdscr) : -1; }
 
+// Back to the user's modes for text written outside the screen (messages,
+// shell commands); the real cursor is put where the screen's cursor is, so
+// that such text appears there.
 void terminal_shell_mode(void) {
-  if (curinized) reset_shell_mode();
+  if (!curinized) return;
+  leaveok(stdscr, FALSE);
+  wrefresh(stdscr);
+  leaveok(stdscr, TRUE);
+  reset_shell_mode();
 }
 
 void terminal_program_mode(void) {
