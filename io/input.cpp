@@ -84,7 +84,7 @@ static void myread(Command *c) {
     push_item(kind, item);
     return;
   }
-  if (cinstr != stdin) flush_output();
+  if (cinstr != stdin) fflush(stdout);
   if (!line) {
     int ch;
     do ch = onechar();

@@ -124,7 +124,7 @@ static void pushstream(Command *c) {
     push_number(currstr);  // keeps the stack balanced for the restore
     return;
   }
-  if (n != STDIO_STREAM) flush_output();
+  if (n != STDIO_STREAM) fflush(stdout);  // the console output comes first
   if (!c->iarg1) n = -n;
   push_number(currstr);
   if (infolevel >= L_DEBUG) error(L_DEBUG, strf("pushing %d on stack, switching to %d", currstr, n));

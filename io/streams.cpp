@@ -45,7 +45,7 @@ void note_output_target(FILE *f) {
 }
 
 void flush_streams(void) {
-  flush_output();
+  fflush(stdout);
   if (dirty && dirty != stdout) fflush(dirty);
   dirty = nullptr;
 }
@@ -53,7 +53,7 @@ void flush_streams(void) {
 // Before an operation on stream file f: the console output and any other
 // stream written last reach their files first.
 static void stream_operation(FILE *f) {
-  flush_output();
+  fflush(stdout);
   if (dirty && dirty != f && dirty != stdout) {
     fflush(dirty);
     dirty = nullptr;
