@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <termios.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@ static struct termios shell_modes;
 static bool shell_modes_saved;
 static char leave_sequence[512];
 static size_t leave_length;
+static volatile sig_atomic_t screen_left;  // endwin has run for good
 
 static const short curses_colour[8] = {COLOR_BLACK, COLOR_WHITE, COLOR_RED,  COLOR_BLUE,
                                        COLOR_GREEN, COLOR_YELLOW, COLOR_CYAN, COLOR_MAGENTA};
@@ -73,9 +75,33 @@ static void add_capability(const char *cap) {
   leave_length += n;
 }
 
+// A signal whose action would end the process at once first gives the user
+// the terminal back, then ends it as it would have.
+static void restore_and_reraise(int sig) {
+  terminal_emergency_restore();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+// Guards every such signal that has no handler of its own; those the program
+// handles (on interrupt) end through the normal exit path instead.
+static void guard_signals(void) {
+  static const int sigs[] = {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGABRT, SIGSEGV, SIGFPE, SIGBUS, SIGPIPE};
+  for (int sig : sigs) {
+    struct sigaction old;
+    if (sigaction(sig, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) || old.sa_handler != SIG_DFL) continue;
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sigemptyset(&sa.sa_mask);
+    sa.sa_handler = restore_and_reraise;
+    sigaction(sig, &sa, nullptr);
+  }
+}
+
 void curinit(void) {
   if (curinized) return;
   flush_streams();
+  guard_signals();
   shell_modes_saved = tcgetattr(0, &shell_modes) == 0;
   if (!newterm(nullptr, stdout, stdin)) {
     error(L_ERROR, strf("couldn't start the text terminal (TERM is '%s')", getenv("TERM") ? getenv("TERM") : ""));
@@ -113,6 +139,7 @@ void terminal_shell_mode(void) {
   wrefresh(stdscr);
   leaveok(stdscr, TRUE);
   reset_shell_mode();
+  guard_signals();  // a handler reset after its first signal is guarded again
 }
 
 void terminal_program_mode(void) {
@@ -122,12 +149,13 @@ void terminal_program_mode(void) {
 void terminal_end(void) {
   if (!curinized) return;
   endwin();
+  screen_left = 1;
   fflush(stdout);
 }
 
 // Signal context: write() and tcsetattr() only.
 void terminal_emergency_restore(void) {
-  if (!curinized) return;
+  if (!curinized || screen_left) return;
   const char *p = leave_sequence;
   size_t n = leave_length;
   while (n) {

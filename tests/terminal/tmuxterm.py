@@ -52,7 +52,7 @@ class Term:
         with open(os.path.join(self.dir, "prog.zub"), "w") as f:
             f.write(program)
         with open(os.path.join(self.dir, "run.sh"), "w") as f:
-            f.write("trap : INT\n"
+            f.write("trap : INT QUIT\n"
                     "stty -g > before.txt\n"
                     "echo BEFORE\n"
                     f"'{self.zub}' {args} prog.zub 2> stderr.txt\n"
