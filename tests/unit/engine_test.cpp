@@ -24,6 +24,7 @@ struct Engine : ::testing::Test {
     lib.short_name = (char *)"main";
     currlib = &lib;
     current_switch_id = 0;
+    yylineno = 1;
     program_state = 3;
     endreason = 0;
     exitcode = 0;
@@ -319,6 +320,41 @@ TEST_F(Engine, OnInterruptContinueAndBreak) {
       },
       ::testing::ExitedWithCode(1), "---Fatal in t.zub, line 1: keyboard interrupt, cannot proceed.");
   signal(SIGINT, SIG_DFL);
+}
+
+// Every library reads only its own DATA items, whatever their order in the
+// command list; restore rewinds only the library it stands in.
+TEST_F(Engine, DataIsReadPerLibrary) {
+  libfile other{};
+  other.path = (char *)"lib.zub";
+  other.short_name = (char *)"lib";
+  auto data = [&](double v) {
+    Command *d = c(DATA);
+    d->iarg2 = 'd';
+    d->operand = new double(v);
+    link_data(d);
+  };
+  auto read = [&](const char *var) {
+    c(READDATA)->iarg2 = 'd';
+    c(POPDBLSYM, var);
+  };
+  data(1);
+  currlib = &other;
+  data(2);
+  read("lib.x");
+  currlib = &lib;
+  data(3);
+  read("main.a");
+  read("main.b");
+  c(RESTORE)->operand = my_strdup("");
+  read("main.c");
+  currlib = &other;
+  read("lib.y");
+  EXPECT_EQ(run(), "---Error in lib.zub, line 1: run out of data items\n---Error: Program stopped due to an error\n");
+  EXPECT_EQ(var("lib.x"), 2);
+  EXPECT_EQ(var("main.a"), 1);
+  EXPECT_EQ(var("main.b"), 3);
+  EXPECT_EQ(var("main.c"), 1);
 }
 
 }  // namespace
