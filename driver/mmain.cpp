@@ -126,7 +126,7 @@ static void add_argument(const char *word) { zubargv[zubargc++] = my_strdup(word
 
 void parse_arguments(int argc, char **argv) {
   // argv[1] may hold several words (as from a #! line): split it at blanks
-  std::vector<char *> words;
+  std::vector<char *> words, split;  // `split` owns the words cut from argv[1]
   words.push_back(argv[0]);
   if (argc >= 2) {
     const char *p = argv[1];
@@ -135,7 +135,8 @@ void parse_arguments(int argc, char **argv) {
       if (!*p) break;
       const char *s = p;
       while (*p && *p != ' ' && *p != '\t') p++;
-      words.push_back(my_strndup(s, (size_t)(p - s)));
+      split.push_back(my_strndup(s, (size_t)(p - s)));
+      words.push_back(split.back());
     }
     for (int i = 2; i < argc; i++) words.push_back(argv[i]);
   }
@@ -217,6 +218,8 @@ void parse_arguments(int argc, char **argv) {
       progname = my_strdup(base ? base + 1 : main_file_name);
     }
   }
+
+  for (char *w : split) my_free(w);  // every option kept its own copy
 
   interactive = 0;
   FILE *source = nullptr;
