@@ -13,6 +13,20 @@ char *find_interpreter(const char *argv0);
 int isbound(void);
 int mybind(const char *target);
 void create_docu_array(void);
+// the compiled-in program (zlib stream and one blank), or null when none
+const char *embedded_program(size_t *len);
+// Text of a bound program: the main program the scanner compiles, and the
+// libraries that travel with it (null when `name` is not carried). Both
+// stay valid for the whole run.
+const char *bound_program_text(size_t *len);
+const char *bound_library_text(const char *name, size_t *len);
+// copies the bound program text once into `buffer`; 0 from then on
+size_t zread(char *buffer, size_t room);
+extern int isparsed;
+
+// every library record in the order first opened; index 0 the main program
+extern libfile *libfile_chain[];
+extern int libfile_chain_length;
 
 // set by the GUI once a window was opened (end_it then waits for RETURN)
 extern int window_opened;

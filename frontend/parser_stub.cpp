@@ -4,9 +4,12 @@
 #include <string>
 
 #include "frontend.h"
+#include "../driver/driver.h"
 
 int yylineno = 1;
 libfile *currlib;
+libfile *libfile_chain[100];
+int libfile_chain_length;
 
 static std::string source;
 
@@ -24,12 +27,18 @@ static libfile *new_main_record(const char *name) {
 void open_main(FILE *stream, const char *text, const char *name) {
   if (text) {
     source = text;
+  } else if (!stream && is_bound) {
+    size_t len;
+    const char *t = bound_program_text(&len);
+    source.assign(t, len);
   } else if (stream) {
     char buf[4096];
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, stream)) > 0) source.append(buf, n);
   }
   currlib = new_main_record(name);
+  libfile_chain[0] = currlib;
+  libfile_chain_length = 1;
   yylineno = 1;
 }
 
