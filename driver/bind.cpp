@@ -230,14 +230,20 @@ const char *bound_library_text(const char *name, size_t *len) {
   return nullptr;
 }
 
-size_t zread(char *buffer, size_t room) {
-  if (isparsed) return 0;
+int zread_length(void) {
+  size_t len;
+  bound_program_text(&len);
+  return len > (size_t)INT_MAX ? INT_MAX : (int)len;
+}
+
+int zread(char *buffer, int room) {
+  if (isparsed || room <= 0) return 0;
   isparsed = 1;
   size_t len;
   const char *text = bound_program_text(&len);
-  if (len > room) len = room;
+  if (len > (size_t)room) len = (size_t)room;
   memcpy(buffer, text, len);
-  return len;
+  return (int)len;
 }
 
 // ------------------------------------------------------------ binding

@@ -20,8 +20,10 @@ const char *embedded_program(size_t *len);
 // stay valid for the whole run.
 const char *bound_program_text(size_t *len);
 const char *bound_library_text(const char *name, size_t *len);
-// copies the bound program text once into `buffer`; 0 from then on
-size_t zread(char *buffer, size_t room);
+// The scanner's input for a bound program: the length of its text, and the
+// text itself copied once into `buffer` (0 from then on).
+int zread_length(void);
+int zread(char *buffer, int room);
 extern int isparsed;
 
 // every library record in the order first opened; index 0 the main program

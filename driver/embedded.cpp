@@ -10,7 +10,8 @@ const char *embedded_program(size_t *len) {
   return myProg;
 }
 #else
-const char *embedded_program(size_t *len) {
+// Weak, so that an executable linking a compiled-in program overrides it.
+__attribute__((weak)) const char *embedded_program(size_t *len) {
   *len = 0;
   return nullptr;
 }
