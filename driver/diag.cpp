@@ -3,8 +3,11 @@
 #include "zub.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <unistd.h>
 
 char *string;
 char *errorstring;
@@ -142,7 +145,8 @@ void dump_sub(int quiet) {
       if (e->kind != stRETADDCALL || !e->text) continue;
       Command *caller = (Command *)e->text;
       if (caller->type != CALL && caller->type != QCALL) continue;
-      const char *name = caller->name ? caller->name : "";
+      // a call holds the subroutine's name as its operand
+      const char *name = caller->operand ? (const char *)caller->operand : caller->name ? caller->name : "";
       const char *dot = strchr(name, '.');
       error(L_DUMP, strf("sub %s() called in %s,%d", dot ? dot + 1 : name,
                          caller->lib ? caller->lib->path : "", caller->line));
@@ -180,12 +184,39 @@ static void do_error(Command *cmd) {
 
 void register_driver_diag_handlers(void) { set_handler(ERROR, do_error); }
 
+// A block held back for the way out: when memory runs out it is released so
+// that the fatal message and the exit path can still allocate.
+static void *emergency_reserve;
+static bool reserve_made;
+
+static void release_reserve(void) {
+  free(emergency_reserve);
+  emergency_reserve = nullptr;
+}
+
+// operator new failing: first give back the reserve and retry, then stop.
+static void out_of_memory(void) {
+  if (emergency_reserve) {
+    release_reserve();
+    return;
+  }
+  static const char msg[] = "---Fatal: Can't malloc memory\n---Immediate exit to system, due to a fatal error.\n";
+  if (write(2, msg, sizeof msg - 1) < 0) {
+  }
+  _exit(1);
+}
+
 void *my_malloc(size_t size) {
-  void *p = malloc(size + 4);
+  if (!reserve_made) {
+    reserve_made = true;
+    emergency_reserve = malloc(1 << 20);
+    std::set_new_handler(out_of_memory);
+  }
+  void *p = size <= SIZE_MAX - 4 ? malloc(size + 4) : nullptr;
   if (!p) {
+    release_reserve();
     // format without allocating: the heap is exhausted
-    snprintf(string ? string : (char *)"", string ? STRING_SIZE : 0, "Can't malloc %d bytes of memory",
-             (int)size);
+    snprintf(string ? string : (char *)"", string ? STRING_SIZE : 0, "Can't malloc %zu bytes of memory", size);
     error(L_FATAL, string ? string : "Can't malloc memory");
   }
   return p;
@@ -204,7 +235,7 @@ char *my_strdup(const char *s) {
 char *my_strndup(const char *s, size_t n) {
   if (!s) s = "";
   size_t len = strnlen(s, n);
-  char *p = (char *)my_malloc(n + 1);
+  char *p = (char *)my_malloc(len + 1);
   memcpy(p, s, len);
   p[len] = 0;
   return p;

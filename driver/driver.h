@@ -26,10 +26,6 @@ int zread_length(void);
 int zread(char *buffer, int room);
 extern int isparsed;
 
-// every library record in the order first opened; index 0 the main program
-extern libfile *libfile_chain[];
-extern int libfile_chain_length;
-
 // set by the GUI once a window was opened (end_it then waits for RETURN)
 extern int window_opened;
 // set in a forked keyboard-reader child: end_it leaves at once

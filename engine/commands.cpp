@@ -18,7 +18,8 @@ static Command *new_sentinel(Command *prev) {
 
 void init_command_list(void) {
   cmdroot = cmdhead = new_sentinel(nullptr);
-  lastcmd = nullptr;
+  lastcmd = current = nullptr;
+  firstref = lastref = nullptr;
   commandcount = 0;
 }
 

@@ -1,6 +1,7 @@
 // The run loop: one handler per command type, the reasons a run ends, and
 // the documentation listing that replaces the run with -doc.
 #include "zub.h"
+#include "engine.h"
 
 #include <cmath>
 #include <cstdint>
@@ -17,8 +18,8 @@ void set_handler(int type, handler_fn fn) {
 
 // Integer conversion used wherever a number must become an int: truncate
 // toward zero; out of range and NaN give INT32_MIN.
-static int to_exit_code(double d) {
-  if (!(d >= -2147483648.0 && d < 2147483648.0)) return INT32_MIN;
+int engine_to_int(double d) {
+  if (!(d > -2147483649.0 && d < 2147483648.0)) return INT32_MIN;
   return (int)d;
 }
 
@@ -26,7 +27,7 @@ static void do_end(Command *) { endreason = 3; }
 
 static void do_exit(Command *) {
   StackEntry *e = pop(stNUMBER);
-  exitcode = to_exit_code(e->value);
+  exitcode = engine_to_int(e->value);
   endreason = 2;
 }
 
@@ -34,10 +35,20 @@ static void do_nothing(Command *) {}
 
 void register_stack_handlers(void);
 void register_symbol_handlers(void);
+void register_jump_handlers(void);
+void register_control_handlers(void);
+void register_array_handlers(void);
+void register_data_handlers(void);
+void register_compile_handlers(void);
 
 void register_engine_handlers(void) {
   register_stack_handlers();
   register_symbol_handlers();
+  register_jump_handlers();
+  register_control_handlers();
+  register_array_handlers();
+  register_data_handlers();
+  register_compile_handlers();
   set_handler(END, do_end);
   set_handler(EXIT, do_exit);
   const int plain[] = {LABEL, cSUBLINK, NOP, USER_FUNCTION, END_FUNCTION,

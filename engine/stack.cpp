@@ -1,6 +1,7 @@
 // The value stack: a list of nodes that only grows, the checked pop, and the
 // commands that move numbers and strings between literals, variables and it.
 #include "zub.h"
+#include "engine.h"
 
 #include <cfloat>
 #include <cmath>
@@ -20,7 +21,7 @@ static StackEntry *new_node(StackEntry *below) {
 
 static inline bool owns_string(int kind) {
   return kind == stSTRING || kind == stSTRINGARRAYREF || kind == stNUMBERARRAYREF ||
-         kind == stLABEL || kind == stGOTO || kind == stSWITCH_STRING;
+         kind == stLABEL || kind == stGOTO || kind == stSWITCH_STRING || kind == stSTRINGREF;
 }
 
 void init_stack(void) {
@@ -58,6 +59,8 @@ const char *stackkind_description(int kind, char *buf, size_t size) {
     case stARRAYREF: return "reference to a string or an array";
     case stSWITCH_STRING: return "string for switch";
     case stSWITCH_NUMBER: return "number for switch";
+    case stSTRINGREF:
+    case stSTRINGTEXT: return "a string";
     default: snprintf(buf, size, "type %d", kind); return buf;
   }
 }
@@ -84,8 +87,60 @@ void stack_dump_label(StackEntry *e, std::string &out) {
     case stSWITCH_MARK: out += "switch_mark"; break;
     case stSWITCH_STRING: out += "switch_string"; break;
     case stSWITCH_NUMBER: out += "switch_number"; break;
+    case stSTRINGREF: out += "strref"; break;
+    case stSTRINGTEXT:
+      out += '\'';
+      out += e->text ? (const char *)e->text : "";
+      out += '\'';
+      break;
     default: out += "unknown"; break;
   }
+}
+
+// A string target names a variable (nidx < 0) or an element by its indices.
+struct StringTarget {
+  Symbol *sym;
+  int nidx;
+  int idx[10];
+};
+
+static char empty_target[1];
+
+char **string_target_slot(StackEntry *e) {
+  if (e->kind != stSTRINGREF || !e->text) return nullptr;
+  StringTarget *t = (StringTarget *)e->text;
+  Symbol *s = t->sym;
+  if (t->nidx < 0) return s->type == sySTRING ? (char **)&s->payload : nullptr;
+  ArrayRecord *a = (ArrayRecord *)s->payload;
+  if (!a || a->kind != 's' || a->dims != t->nidx || !a->elements) return nullptr;
+  for (int i = 0; i < a->dims; i++)
+    if (t->idx[i] < 0 || t->idx[i] >= a->bounds[i]) return nullptr;
+  return (char **)a->elements + ind_to_off(t->idx, a);
+}
+
+// Turns a string target into the variable's current text, owned by the
+// variable; an element that no longer exists gives a scratch empty string.
+static void resolve_string_target(StackEntry *e) {
+  char **slot = string_target_slot(e);
+  my_free(e->text);
+  if (slot) {
+    if (!*slot) *slot = my_strdup("");
+    e->text = *slot;
+  } else {
+    empty_target[0] = 0;
+    e->text = empty_target;
+  }
+  e->kind = stSTRINGTEXT;
+}
+
+void push_string_target(Symbol *sym, int nidx, const int *idx) {
+  StringTarget *t = (StringTarget *)my_malloc(sizeof(StringTarget));
+  t->sym = sym;
+  t->nidx = nidx;
+  for (int i = 0; i < 10; i++) t->idx[i] = (idx && i < nidx) ? idx[i] : 0;
+  StackEntry *e = push();
+  e->kind = stSTRINGREF;
+  e->text = t;
 }
 
 StackEntry *pop(int kind) {
@@ -96,6 +151,10 @@ StackEntry *pop(int kind) {
   StackEntry *e = stackhead->next;
   stackhead = e;
   int k = e->kind;
+  if (k == stSTRINGREF && (kind == stSTRING || kind == stSTRING_OR_NUMBER)) {
+    resolve_string_target(e);
+    return e;
+  }
   if (k == kind || kind == stANY ||
       (kind == stSTRING_OR_NUMBER && (k == stSTRING || k == stNUMBER)) ||
       (kind == stARRAYREF && (k == stSTRINGARRAYREF || k == stNUMBERARRAYREF)))
@@ -209,20 +268,21 @@ static void popstrsym(Command *c) {
   StackEntry *e = pop(stSTRING);
   // take the popped string over instead of copying it: the node no longer owns it
   char *old = (char *)s->payload;
-  s->payload = e->text;
-  e->text = nullptr;
-  e->kind = stFREE;
+  if (e->kind == stSTRINGTEXT) {
+    // a resolved in-place target still belongs to its variable
+    if (e->text == old) return;
+    s->payload = my_strdup((const char *)e->text);
+  } else {
+    s->payload = e->text;
+    e->text = nullptr;
+    e->kind = stFREE;
+  }
   if (old) my_free(old);
 }
 
-static void pushstrptr(Command *c) {
-  Symbol *s = var_ref(c, sySTRING);
-  StackEntry *e = push();
-  e->kind = stSTRING;
-  // the consumer writes in place and clears `text`, so the variable's string
-  // is never released by the stack
-  e->text = s->payload ? s->payload : my_strdup("");
-}
+// Pushes a reference to the variable, resolved to its text only when the
+// consumer pops it.
+static void pushstrptr(Command *c) { push_string_target(var_ref(c, sySTRING), -1, nullptr); }
 
 static void popany(Command *) { pop(stANY); }
 

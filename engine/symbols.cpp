@@ -151,7 +151,7 @@ void link_symbols(Symbol *alias, Symbol *target) {
 
 void clearrefs(Command *cmd) {
   int n = 0;
-  for (Command *c = cmd->next_named; c; c = c->next_named) {
+  for (Command *c = cmd->next_named; c && c != cmd; c = c->next_named) {
     c->ref = nullptr;
     n++;
   }

@@ -58,7 +58,10 @@ enum StackKind {
   stARRAYREF = 12,
   stSWITCH_MARK = 13,
   stSWITCH_STRING = 14,
-  stSWITCH_NUMBER = 15
+  stSWITCH_NUMBER = 15,
+  // in-place string targets (see engine/engine.h)
+  stSTRINGREF = 16,  // reference to a string variable or element, owned record
+  stSTRINGTEXT = 17  // a popped target: `text` is the variable's own buffer, not owned
 };
 
 struct StackEntry {
@@ -91,7 +94,7 @@ struct SymbolList {
 struct ArrayRecord {
   int bounds[10];
   int dims;
-  void *elements;  // doubles or owned char* strings
+  void *elements;  // doubles or owned char* strings (a null string reads as "")
   char kind;       // 'd' or 's'
 };
 

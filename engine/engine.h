@@ -1,0 +1,55 @@
+// Engine declarations shared with the front end and the built-ins: the label
+// chain and its lookup, the DATA chain, arrays and in-place string targets.
+#pragma once
+
+#include "zub.h"
+
+// ---------------------------------------------------------------- labels
+
+// The label chain: LABEL, cSUBLINK, USER_FUNCTION and END_FUNCTION commands
+// linked through next_link in order of creation; the name is the operand.
+extern Command *labelroot, *labelhead;
+void link_label(Command *c);  // append a command to the label chain
+
+// Flags of search_label.
+enum {
+  slFUNCTION = 1,  // USER_FUNCTION
+  slSUBLINK = 2,   // cSUBLINK (the result is the USER_FUNCTION after it)
+  slLABEL = 4,     // LABEL
+  slNOSUB = 8      // ignore the part of the name from '@' on
+};
+Command *search_label(const char *name, int flags);
+
+// ---------------------------------------------------------------- DATA
+
+extern Command *lastdata;   // last DATA command of all libraries, or null
+void link_data(Command *c); // append a DATA command to the DATA chain
+
+// ---------------------------------------------------------------- arrays
+
+ArrayRecord *create_array(int kind, int dims);
+long long ind_to_off(const int *indices, const ArrayRecord *a);
+void off_to_ind(long long offset, const ArrayRecord *a, int *indices);
+long long array_elements(const ArrayRecord *a);  // product of the bounds
+
+// ---------------------------------------------------------------- string targets
+
+// The substring assignments and token$/split$ change a string variable or a
+// string array element in place. PUSHSTRPTR and DOARRAY mode 4 push a
+// reference to the variable or element (kind stSTRINGREF); it is resolved to
+// the variable's current text only when it is popped, so an operand that
+// reassigns the variable meanwhile cannot leave a stale buffer behind.
+// pop(stSTRING) resolves such an entry transparently: it returns an entry of
+// kind stSTRINGTEXT whose `text` is the variable's own buffer. The stack never
+// releases that buffer, whether or not the consumer clears `text`.
+char **string_target_slot(StackEntry *e);
+void push_string_target(Symbol *sym, int nidx, const int *idx);  // nidx < 0: a variable  // the char* slot an stSTRINGREF names, or null
+
+// ---------------------------------------------------------------- run-time compile
+
+// Set while a `compile` command runs the parser.
+extern int compiling_at_runtime;
+
+// ---------------------------------------------------------------- helpers
+
+int engine_to_int(double d);  // truncate toward zero; out of range and NaN give INT32_MIN

@@ -1,0 +1,948 @@
+/* Grammar of the language with its code generation: every action appends
+   commands in source order; there is no syntax tree. */
+%{
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "builtins/fcodes.h"
+#include "frontend/frontend.h"
+
+#define YYINITDEPTH 200
+#define YYMAXDEPTH 10000
+
+const char *last_token_text(void);
+
+/* a qualified name as an owned copy */
+static char *qualified(const char *name, int with_function) { return my_strdup(dotify(name, with_function)); }
+static void cmd(int type) { add_command(type, nullptr); }
+static void named(int type, const char *name, int with_function) { add_command(type, dotify(name, with_function)); }
+static void return_from_subroutine(int supplied);
+static void end_of_program_in(const char *what, int count, int line);
+static void string_literal(char *text);
+static double digits_value(const char *digits);
+static int stream_digits(const char *digits);
+static std::string for_variable;
+%}
+
+%define parse.trace
+
+%union {
+  double fnum;
+  char *str;
+  int sep;
+}
+
+/* The order of these tokens fixes their numbers (258 on). */
+%token <fnum> tFNUM
+%token <str> tSYMBOL tSTRSYM tDOCU tDIGITS tSTRING
+%token tFOR tTO tSTEP tNEXT tWHILE tWEND tREPEAT tUNTIL tIMPORT
+%token tGOTO tGOSUB tLABEL tON tSUB tENDSUB tLOCAL tSTATIC tEXPORT tERROR tEXECUTE tEXECUTE2 tCOMPILE
+%token tRUNTIME_CREATED_SUB tINTERRUPT tBREAK tCONTINUE tSWITCH tSEND tCASE tDEFAULT tLOOP tDO
+%token <sep> tSEP
+%token tEOPROG tIF tTHEN tELSE tELSIF tENDIF tUSING tPRINT tINPUT tLINE tRETURN tDIM tEND tEXIT tAT
+%token tSCREEN tSCREENSHOT tREVERSE tCOLOUR tAND tOR tNOT tEOR tNEQ tLEQ tGEQ tLTN tGTN tEQU tPOW
+%token tREAD tDATA tRESTORE tOPEN tCLOSE tSEEK tTELL tAS tREADING tWRITING tWAIT tBELL tLET tARDIM
+%token tARSIZE tBIND tWINDOW tDOT tCIRCLE tCLEAR tFILL tPRINTER tSETUP tBUTTON tALERT tMENU tCHECKBOX
+%token tRADIOBUTTON tTEXTCONTROL tLISTBOX tDROPBOX tADD tREMOVE tLOCALIZE tFILEPANEL tSLIDER tSTATUSBAR
+%token tLAYOUT tSET tTEXTEDIT tCOUNT tVIEW tBOXVIEW tTABVIEW tTEXTURL tBITMAP tCANVAS tOPTION tDROPZONE
+%token tCOLORCONTROL tTREEBOX tCOLUMNBOX tCOLUMN tSORT tTOOLTIP tCALENDAR tCLIPBOARD tCOPY tSUBMENU
+%token tSELECT tSCROLLBAR tEXPAND tCOLLAPSE tSPLITVIEW tSTACKVIEW tPOPUPMENU tSPINCONTROL tMSEND
+%token tNUMMESSAGE tTHREAD tSOUND tPLAY tSTOP tSHORTCUT tISCOMPUTERON tDRAW tTEXT tFLUSH tELLIPSE
+%token tSAVE tRECT tGETCHAR tPUTCHAR tNEW tCURVE tLAUNCH tSIN tASIN tCOS tACOS tTAN tATAN tEXP tLOG
+%token tSQRT tSQR tMYEOF tABS tSIG tINT tFRAC tMOD tRAN tLEN tVAL tLEFT tRIGHT tMID tMIN tMAX tSTR
+%token tINKEY tCHR tASC tHEX tDEC tBIN tUPPER tLOWER tTRIM tLTRIM tRTRIM tINSTR tRINSTR tSYSTEM
+%token tSYSTEM2 tPEEK tPEEK2 tPOKE tDATE tTIME tTOKEN tTOKENALT tSPLIT tSPLITALT tGLOB tMESSAGE
+%token tIMAGE tSVG tTRANSLATE tGET tMOUSE tISMOUSEIN tKEYBOARD tPASTE tGETNUM
+
+/* Lowest to highest; each comparison has a level of its own. */
+%left tOR
+%left tAND
+%precedence tNOT
+%left tNEQ
+%left tGEQ
+%left tLEQ
+%left tLTN
+%left tGTN
+%left tEQU
+%left '-' '+'
+%left '*' '/'
+%left tPOW
+%precedence UMINUS
+
+%type <fnum> number const
+%type <str> symbol_or_lineno function_or_array stringfunction_or_array function_name
+
+%destructor { my_free($$); } <str>
+
+/* The grammar has no conflicts: operator precedences decide every
+   expression, and each block form is told apart by its next token. */
+%expect 0
+
+%%
+
+program:
+    statement_list tEOPROG { YYACCEPT; }
+  ;
+
+statement_list:
+    statement
+  | statement_list { if (errorlevel <= L_ERROR) YYABORT; }
+    tSEP { if ($3 < 0) switchlib(); else yylineno += $3; }
+    statement
+  ;
+
+statement:
+    %empty
+  | string_assignment
+  | tLET string_assignment
+  | assignment
+  | tLET assignment
+  | tIMPORT {
+      report_missing(L_ERROR, "do not import a library in a loop or an if-statement");
+      switchlib();
+    }
+  | tERROR string_expression { cmd(ERROR); }
+  | for_loop
+  | switch_number_or_string
+  | repeat_loop
+  | while_loop
+  | do_loop
+  | if_clause
+  | short_if
+  | function_definition
+  | tBREAK {
+      cmd(BREAK);
+      if (!in_loop) error(L_ERROR, "break outside loop");
+    }
+  | tCONTINUE {
+      cmd(CONTINUE);
+      if (!in_loop) error(L_ERROR, "continue outside loop");
+    }
+  | function_or_array { create_call($1); cmd(POP); my_free($1); }
+  | stringfunction_or_array { create_call($1); cmd(POP); my_free($1); }
+  | tLOCAL { if (!function_type) error(L_ERROR, "no use for 'local' outside functions"); } local_list
+  | tSTATIC { if (!function_type) error(L_ERROR, "no use for 'static' outside functions"); } static_list
+  | tGOTO symbol_or_lineno { create_goto($2); my_free($2); }
+  | tGOSUB symbol_or_lineno { create_gosub($2); my_free($2); }
+  | tON tINTERRUPT tBREAK { create_exception(1); }
+  | tON tINTERRUPT tCONTINUE { create_exception(0); }
+  | tON expression tGOTO { cmd(SKIPPER); } goto_list { cmd(NOP); }
+  | tON expression tGOSUB { cmd(SKIPPER); } gosub_list { cmd(NOP); }
+  | tLABEL symbol_or_lineno {
+      if (function_type)
+        create_label(dotify($2, 1), LABEL);
+      else
+        create_label($2, LABEL);
+      my_free($2);
+    }
+  | open_clause { cmd(CHECKOPEN); }
+  | tCLOSE hashed_number { cmd(CLOSE); }
+  | seek_clause { cmd(CHECKSEEK); }
+  | tCOMPILE string_expression { cmd(COMPILE); }
+  | tEXECUTE '(' call_list ')' { create_execute(0); cmd(POP); cmd(POP); }
+  | tEXECUTE2 '(' call_list ')' { create_execute(1); cmd(POP); cmd(POP); }
+  | tPRINT printintro printlist { create_colour(0); create_print('n'); create_pps(cPOPSTREAM, 0); }
+  | tPRINT printintro printlist ';' { create_colour(0); create_pps(cPOPSTREAM, 0); }
+  | tPRINT printintro printlist ',' { create_colour(0); create_print('t'); create_pps(cPOPSTREAM, 0); }
+  | tINPUT { tileol = 0; } inputbody
+  | tLINE tINPUT { tileol = 1; } inputbody
+  | tREAD readlist
+  | tDATA datalist
+  | tRESTORE { create_restore(""); }
+  | tRESTORE symbol_or_lineno {
+      create_restore(function_type ? dotify($2, 1) : $2);
+      my_free($2);
+    }
+  | tRETURN {
+      if (function_type) {
+        return_from_subroutine(0);
+      } else {
+        if (current_switch_id) create_clean_switch_mark(0, 1);
+        cmd(RETURN);
+      }
+    }
+  | tRETURN expression {
+      if (!function_type) {
+        error(L_ERROR, "can not return value");
+        YYABORT;
+      }
+      return_from_subroutine(1);
+    }
+  | tRETURN string_expression {
+      if (!function_type) {
+        error(L_ERROR, "can not return value");
+        YYABORT;
+      }
+      return_from_subroutine(2);
+    }
+  | tDIM dimlist
+  | tPUTCHAR string_expression to expression ',' expression { cmd(PUTCHAR); }
+  | tCLEAR tSCREEN { cmd(CLEARSCR); }
+  | tWAIT expression { cmd(WAIT); }
+  | tBELL { cmd(BELL); }
+  | tINKEY { create_pushdbl(-1); create_function(fINKEY); cmd(POP); }
+  | tINKEY '(' ')' { create_pushdbl(-1); create_function(fINKEY); cmd(POP); }
+  | tINKEY '(' expression ')' { create_function(fINKEY); cmd(POP); }
+  | tSYSTEM2 '(' string_expression ')' { create_function(fSYSTEM2); cmd(POP); }
+  | tPOKE string_expression ',' string_expression { create_poke('s'); }
+  | tPOKE string_expression ',' expression { create_poke('d'); }
+  | tPOKE hashed_number ',' string_expression { create_poke('S'); }
+  | tPOKE hashed_number ',' expression { create_poke('D'); }
+  | tEND { cmd(END); }
+  | tEXIT { create_pushdbl(0); cmd(EXIT); }
+  | tEXIT expression { cmd(EXIT); }
+  | tDOCU { create_docu($1); my_free($1); }
+  | tBIND string_expression { cmd(BIND); }
+  | gui_statement
+  ;
+
+/* ---------------------------------------------------------------- assignments */
+
+assignment:
+    tSYMBOL tEQU expression { named(POPDBLSYM, $1, 0); my_free($1); }
+  | function_or_array tEQU expression { create_doarray($1, 1); my_free($1); }
+  ;
+
+string_assignment:
+    tSTRSYM tEQU string_expression { named(POPSTRSYM, $1, 0); my_free($1); }
+  | tMID '(' string_scalar_or_array ',' expression ',' expression ')' tEQU string_expression { create_changestring(fMID2); }
+  | tMID '(' string_scalar_or_array ',' expression ')' tEQU string_expression { create_changestring(fMID); }
+  | tLEFT '(' string_scalar_or_array ',' expression ')' tEQU string_expression { create_changestring(fLEFT); }
+  | tRIGHT '(' string_scalar_or_array ',' expression ')' tEQU string_expression { create_changestring(fRIGHT); }
+  | stringfunction_or_array tEQU string_expression { create_doarray($1, 3); my_free($1); }
+  ;
+
+string_scalar_or_array:
+    tSTRSYM { named(PUSHSTRPTR, $1, 0); my_free($1); }
+  | tSTRSYM '(' call_list ')' { create_doarray(dotify($1, 0), 4); my_free($1); }
+  ;
+
+to: ',' | tTO ;
+
+hashed_number: '#' expression | expression ;
+
+/* ---------------------------------------------------------------- names, labels, calls */
+
+symbol_or_lineno:
+    tDIGITS { $$ = qualified($1, 0); my_free($1); }
+  | tSYMBOL { $$ = qualified($1, 0); my_free($1); }
+  ;
+
+function_or_array:
+    tSYMBOL '(' call_list ')' { $$ = qualified($1, 0); my_free($1); }
+  ;
+
+stringfunction_or_array:
+    tSTRSYM '(' call_list ')' { $$ = qualified($1, 0); my_free($1); }
+  ;
+
+call_list:
+    { cmd(PUSHFREE); } calls
+  ;
+
+calls:
+    %empty
+  | call_item
+  | calls ',' call_item
+  ;
+
+call_item: string_expression | expression ;
+
+goto_list:
+    symbol_or_lineno { create_goto($1); cmd(FINDNOP); my_free($1); }
+  | goto_list ',' symbol_or_lineno { create_goto($3); cmd(FINDNOP); my_free($3); }
+  ;
+
+gosub_list:
+    symbol_or_lineno { create_gosub($1); cmd(FINDNOP); my_free($1); }
+  | gosub_list ',' symbol_or_lineno { create_gosub($3); cmd(FINDNOP); my_free($3); }
+  ;
+
+dimlist: dimitem | dimlist ',' dimitem ;
+
+dimitem:
+    tSYMBOL '(' call_list ')' { create_dim(dotify($1, 0), 'D'); my_free($1); }
+  | tSTRSYM '(' call_list ')' { create_dim(dotify($1, 0), 'S'); my_free($1); }
+  ;
+
+local_list: local_item | local_list ',' local_item ;
+
+local_item:
+    tSYMBOL { create_makelocal(dotify($1, 0), 1); my_free($1); }
+  | tSTRSYM { create_makelocal(dotify($1, 0), 0); my_free($1); }
+  | tSYMBOL '(' call_list ')' {
+      create_makelocal(dotify($1, 0), 3);
+      create_dim(dotify($1, 0), 'd');
+      my_free($1);
+    }
+  | tSTRSYM '(' call_list ')' {
+      create_makelocal(dotify($1, 0), 3);
+      create_dim(dotify($1, 0), 's');
+      my_free($1);
+    }
+  ;
+
+static_list: static_item | static_list ',' static_item ;
+
+static_item:
+    tSYMBOL { create_makestatic(dotify($1, 1), 1); my_free($1); }
+  | tSTRSYM { create_makestatic(dotify($1, 1), 0); my_free($1); }
+  | tSYMBOL '(' call_list ')' {
+      create_makestatic(dotify($1, 1), 3);
+      create_dim(dotify($1, 1), 'D');
+      my_free($1);
+    }
+  | tSTRSYM '(' call_list ')' {
+      create_makestatic(dotify($1, 1), 3);
+      create_dim(dotify($1, 1), 'S');
+      my_free($1);
+    }
+  ;
+
+/* ---------------------------------------------------------------- files */
+
+open_clause:
+    tOPEN hashed_number ',' string_expression ',' string_expression { create_myopen(3); }
+  | tOPEN hashed_number ',' string_expression { create_myopen(1); }
+  | tOPEN string_expression tFOR tREADING tAS hashed_number { cmd(SWAP); create_pushstr("r"); create_myopen(3); }
+  | tOPEN string_expression tFOR tWRITING tAS hashed_number { cmd(SWAP); create_pushstr("w"); create_myopen(3); }
+  ;
+
+seek_clause:
+    tSEEK hashed_number ',' expression { cmd(SEEK); }
+  | tSEEK hashed_number ',' expression ',' string_expression { cmd(SEEK2); }
+  ;
+
+/* ---------------------------------------------------------------- data and read */
+
+readlist: readitem | readlist ',' readitem ;
+
+readitem:
+    tSYMBOL { create_readdata('d'); named(POPDBLSYM, $1, 0); my_free($1); }
+  | tSYMBOL '(' call_list ')' { create_readdata('d'); create_doarray(dotify($1, 0), 1); my_free($1); }
+  | tSTRSYM { create_readdata('s'); named(POPSTRSYM, $1, 0); my_free($1); }
+  | tSTRSYM '(' call_list ')' { create_readdata('s'); create_doarray(dotify($1, 0), 3); my_free($1); }
+  ;
+
+datalist: dataitem | datalist ',' dataitem ;
+
+dataitem:
+    tSTRING {
+      if (!$1) error(L_ERROR, "String not terminated");
+      create_strdata($1 ? $1 : "");
+      my_free($1);
+    }
+  | const { create_dbldata($1); }
+  ;
+
+const:
+    number { $$ = $1; }
+  | '+' number { $$ = $2; }
+  | '-' number { $$ = -$2; }
+  ;
+
+number:
+    tFNUM { $$ = $1; }
+  | tDIGITS { $$ = digits_value($1); my_free($1); }
+  ;
+
+/* ---------------------------------------------------------------- print and input */
+
+printintro:
+    %empty { create_pushdbl(1234); create_pps(cPUSHSTREAM, 0); }
+  | '#' tSYMBOL { named(PUSHDBLSYM, $2, 0); create_pps(cPUSHSTREAM, 0); my_free($2); }
+  | '#' tDIGITS { create_pushdbl(stream_digits($2)); create_pps(cPUSHSTREAM, 0); my_free($2); }
+  | '#' '(' expression ')' { create_pps(cPUSHSTREAM, 0); }
+  | tREVERSE { create_colour(1); create_pushdbl(1234); create_pps(cPUSHSTREAM, 0); }
+  | tCOLOUR '(' string_expression ')' { create_colour(2); create_pushdbl(1234); create_pps(cPUSHSTREAM, 0); }
+  | tCOLOUR '(' string_expression ',' string_expression ')' {
+      create_colour(3); create_pushdbl(1234); create_pps(cPUSHSTREAM, 0);
+    }
+  | tAT '(' expression ',' expression ')' { cmd(MOVE); create_pushdbl(1234); create_pps(cPUSHSTREAM, 0); }
+  | tREVERSE tAT '(' expression ',' expression ')' {
+      cmd(MOVE); create_colour(1); create_pushdbl(1234); create_pps(cPUSHSTREAM, 0);
+    }
+  | tCOLOUR '(' string_expression ')' tAT '(' expression ',' expression ')' {
+      cmd(MOVE); create_colour(2); create_pushdbl(1234); create_pps(cPUSHSTREAM, 0);
+    }
+  | tCOLOUR '(' string_expression ',' string_expression ')' tAT '(' expression ',' expression ')' {
+      cmd(MOVE); create_colour(3); create_pushdbl(1234); create_pps(cPUSHSTREAM, 0);
+    }
+  | tAT '(' expression ',' expression ')' tREVERSE {
+      create_colour(1); cmd(MOVE); create_pushdbl(1234); create_pps(cPUSHSTREAM, 0);
+    }
+  | tAT '(' expression ',' expression ')' tCOLOUR '(' string_expression ')' {
+      create_colour(2); cmd(MOVE); create_pushdbl(1234); create_pps(cPUSHSTREAM, 0);
+    }
+  | tAT '(' expression ',' expression ')' tCOLOUR '(' string_expression ',' string_expression ')' {
+      create_colour(3); cmd(MOVE); create_pushdbl(1234); create_pps(cPUSHSTREAM, 0);
+    }
+  ;
+
+printlist:
+    %empty
+  | expression using
+  | printlist ',' expression using
+  | string_expression { create_print('s'); }
+  | printlist ',' string_expression { create_print('s'); }
+  ;
+
+using:
+    %empty { create_print('d'); }
+  | tUSING string_expression { create_print('u'); }
+  | tUSING '(' string_expression ',' string_expression ')' { create_print('U'); }
+  ;
+
+inputbody:
+    '#' tSYMBOL { named(PUSHDBLSYM, $2, 0); create_pps(cPUSHSTREAM, 1); my_free($2); $2 = nullptr; }
+    inputlist { create_pps(cPOPSTREAM, 0); }
+  | '#' tDIGITS { create_pushdbl(stream_digits($2)); create_pps(cPUSHSTREAM, 1); my_free($2); $2 = nullptr; }
+    inputlist { create_pps(cPOPSTREAM, 0); }
+  | '#' '(' expression ')' { create_pps(cPUSHSTREAM, 1); } inputlist { create_pps(cPOPSTREAM, 0); }
+  | tAT '(' expression ',' expression ')' { cmd(MOVE); create_pushdbl(1234); create_pps(cPUSHSTREAM, 1); }
+    prompt inputlist { create_pps(cPOPSTREAM, 0); }
+  | { create_pushdbl(1234); create_pps(cPUSHSTREAM, 1); } prompt inputlist { create_pps(cPOPSTREAM, 0); }
+  ;
+
+prompt:
+    %empty { create_pushstr("?"); create_print('s'); }
+  | tSTRING {
+      if (!$1) error(L_ERROR, "String not terminated");
+      create_pushstr($1 ? $1 : "");
+      create_print('s');
+      my_free($1);
+    }
+  ;
+
+inputlist:
+    input
+  | input ',' { cmd(CHKPROMPT); } inputlist
+  ;
+
+input:
+    tSYMBOL { create_myread('d', tileol); named(POPDBLSYM, $1, 0); my_free($1); }
+  | tSYMBOL '(' call_list ')' { create_myread('d', tileol); create_doarray(dotify($1, 0), 1); my_free($1); }
+  | tSTRSYM { create_myread('s', tileol); named(POPSTRSYM, $1, 0); my_free($1); }
+  | tSTRSYM '(' call_list ')' { create_myread('s', tileol); create_doarray(dotify($1, 0), 3); my_free($1); }
+  ;
+
+/* ---------------------------------------------------------------- expressions */
+
+expression:
+    expression tOR { cmd(ORSHORT); pushlabel(); } expression { poplabel(); create_boole('|'); }
+  | expression tAND { cmd(ANDSHORT); pushlabel(); } expression { poplabel(); create_boole('&'); }
+  | tNOT expression { create_boole('!'); }
+  | expression tEQU expression { create_dblrelop('='); }
+  | expression tNEQ expression { create_dblrelop('!'); }
+  | expression tLTN expression { create_dblrelop('<'); }
+  | expression tLEQ expression { create_dblrelop('{'); }
+  | expression tGTN expression { create_dblrelop('>'); }
+  | expression tGEQ expression { create_dblrelop('}'); }
+  | string_expression tEQU string_expression { create_strrelop('='); }
+  | string_expression tNEQ string_expression { create_strrelop('!'); }
+  | string_expression tLTN string_expression { create_strrelop('<'); }
+  | string_expression tLEQ string_expression { create_strrelop('{'); }
+  | string_expression tGTN string_expression { create_strrelop('>'); }
+  | string_expression tGEQ string_expression { create_strrelop('}'); }
+  | expression '+' expression { cmd(DBLADD); }
+  | expression '-' expression { cmd(DBLMIN); }
+  | expression '*' expression { cmd(DBLMUL); }
+  | expression '/' expression { cmd(DBLDIV); }
+  | expression tPOW expression { cmd(DBLPOW); }
+  | '-' expression %prec UMINUS { cmd(NEGATE); }
+  | '(' expression ')'
+  | number { create_pushdbl($1); }
+  | tSYMBOL { named(PUSHDBLSYM, $1, 0); my_free($1); }
+  | function_or_array { add_command(FUNCTION_OR_ARRAY, $1); my_free($1); }
+  | function
+  | tMYEOF '(' hashed_number ')' { cmd(TESTEOF); }
+  | tGLOB '(' string_expression ',' string_expression ')' { cmd(GLOB); }
+  | tARDIM '(' arrayref ')' { add_command(ARRAYDIMENSION, ""); }
+  | tARDIM '(' string_arrayref ')' { add_command(ARRAYDIMENSION, ""); }
+  | tARSIZE '(' arrayref ',' expression ')' { add_command(ARRAYSIZE, ""); }
+  | tARSIZE '(' string_arrayref ',' expression ')' { add_command(ARRAYSIZE, ""); }
+  ;
+
+string_expression:
+    tSTRSYM { named(PUSHSTRSYM, $1, 0); my_free($1); }
+  | string_function
+  | stringfunction_or_array { add_command(STRINGFUNCTION_OR_ARRAY, $1); my_free($1); }
+  | tSTRING { string_literal($1); }
+  | string_expression '+' string_expression { cmd(CONCAT); }
+  | '(' string_expression ')'
+  ;
+
+arrayref:
+    tSYMBOL '(' ')' { create_pusharrayref(dotify($1, 0), 4); my_free($1); }
+  ;
+
+string_arrayref:
+    tSTRSYM '(' ')' { create_pusharrayref(dotify($1, 0), 2); my_free($1); }
+  ;
+
+coordinates: expression ',' expression ;
+
+function:
+    tSIN '(' expression ')' { create_function(fSIN); }
+  | tASIN '(' expression ')' { create_function(fASIN); }
+  | tCOS '(' expression ')' { create_function(fCOS); }
+  | tACOS '(' expression ')' { create_function(fACOS); }
+  | tTAN '(' expression ')' { create_function(fTAN); }
+  | tATAN '(' expression ')' { create_function(fATAN); }
+  | tATAN '(' expression ',' expression ')' { create_function(fATAN2); }
+  | tEXP '(' expression ')' { create_function(fEXP); }
+  | tLOG '(' expression ')' { create_function(fLOG); }
+  | tLOG '(' expression ',' expression ')' { create_function(fLOG2); }
+  | tSQRT '(' expression ')' { create_function(fSQRT); }
+  | tSQR '(' expression ')' { create_function(fSQR); }
+  | tINT '(' expression ')' { create_function(fINT); }
+  | tFRAC '(' expression ')' { create_function(fFRAC); }
+  | tABS '(' expression ')' { create_function(fABS); }
+  | tSIG '(' expression ')' { create_function(fSIG); }
+  | tMOD '(' expression ',' expression ')' { create_function(fMOD); }
+  | tMIN '(' expression ',' expression ')' { create_function(fMIN); }
+  | tMAX '(' expression ',' expression ')' { create_function(fMAX); }
+  | tRAN '(' expression ')' { create_function(fRAN2); }
+  | tRAN '(' ')' { create_function(fRAN); }
+  | tLEN '(' string_expression ')' { create_function(fLEN); }
+  | tVAL '(' string_expression ')' { create_function(fVAL); }
+  | tASC '(' string_expression ')' { create_function(fASC); }
+  | tDEC '(' string_expression ')' { create_function(fDEC); }
+  | tDEC '(' string_expression ',' expression ')' { create_function(fDEC2); }
+  | tINSTR '(' string_expression ',' string_expression ')' {
+      if (check_compat) error(L_WARNING, "instr() has changed in version 2.712");
+      create_function(fINSTR);
+    }
+  | tINSTR '(' string_expression ',' string_expression ',' expression ')' { create_function(fINSTR2); }
+  | tRINSTR '(' string_expression ',' string_expression ')' { create_function(fRINSTR); }
+  | tRINSTR '(' string_expression ',' string_expression ',' expression ')' { create_function(fRINSTR2); }
+  | tSYSTEM2 '(' string_expression ')' { create_function(fSYSTEM2); }
+  | tPEEK '(' string_expression ')' { create_function(fPEEK); }
+  | tPEEK '(' hashed_number ')' { create_function(fPEEKFILE); }
+  | tTELL '(' hashed_number ')' { create_function(fTELL); }
+  | tAND '(' expression ',' expression ')' { create_function(fAND); }
+  | tOR '(' expression ',' expression ')' { create_function(fOR); }
+  | tEOR '(' expression ',' expression ')' { create_function(fEOR); }
+  | tTOKEN '(' string_expression ',' string_arrayref ',' string_expression ')' { cmd(TOKEN2); }
+  | tTOKEN '(' string_expression ',' string_arrayref ')' { cmd(TOKEN); }
+  | tSPLIT '(' string_expression ',' string_arrayref ',' string_expression ')' { cmd(SPLIT2); }
+  | tSPLIT '(' string_expression ',' string_arrayref ')' { cmd(SPLIT); }
+  | tEXECUTE '(' call_list ')' { create_execute(0); cmd(SWAP); cmd(POP); }
+  | tOPEN '(' string_expression ')' { create_myopen(0); }
+  | tOPEN '(' hashed_number ',' string_expression ')' { create_myopen(1); }
+  | tOPEN '(' string_expression ',' string_expression ')' { create_myopen(2); }
+  | tOPEN '(' hashed_number ',' string_expression ',' string_expression ')' { create_myopen(3); }
+  | gui_function
+  ;
+
+string_function:
+    tLEFT '(' string_expression ',' expression ')' { create_function(fLEFT); }
+  | tRIGHT '(' string_expression ',' expression ')' { create_function(fRIGHT); }
+  | tMID '(' string_expression ',' expression ',' expression ')' { create_function(fMID2); }
+  | tMID '(' string_expression ',' expression ')' { create_function(fMID); }
+  | tSTR '(' expression ')' { create_function(fSTR); }
+  | tSTR '(' expression ',' string_expression ')' { create_function(fSTR2); }
+  | tSTR '(' expression ',' string_expression ',' string_expression ')' { create_function(fSTR3); }
+  | tINKEY { create_pushdbl(-1); create_function(fINKEY); }
+  | tINKEY '(' ')' { create_pushdbl(-1); create_function(fINKEY); }
+  | tINKEY '(' expression ')' { create_function(fINKEY); }
+  | tCHR '(' expression ')' { create_function(fCHR); }
+  | tUPPER '(' string_expression ')' { create_function(fUPPER); }
+  | tLOWER '(' string_expression ')' { create_function(fLOWER); }
+  | tLTRIM '(' string_expression ')' { create_function(fLTRIM); }
+  | tRTRIM '(' string_expression ')' { create_function(fRTRIM); }
+  | tTRIM '(' string_expression ')' { create_function(fTRIM); }
+  | tSYSTEM '(' string_expression ')' { create_function(fSYSTEM); }
+  | tDATE { create_function(fDATE); }
+  | tDATE '(' ')' { create_function(fDATE); }
+  | tTIME { create_function(fTIME); }
+  | tTIME '(' ')' { create_function(fTIME); }
+  | tPEEK2 '(' string_expression ')' { create_function(fPEEK2); }
+  | tPEEK2 '(' string_expression ',' string_expression ')' { create_function(fPEEK3); }
+  | tTOKENALT '(' string_scalar_or_array ',' string_expression ')' { cmd(TOKENALT2); }
+  | tTOKENALT '(' string_scalar_or_array ')' { cmd(TOKENALT); }
+  | tSPLITALT '(' string_scalar_or_array ',' string_expression ')' { cmd(SPLITALT2); }
+  | tSPLITALT '(' string_scalar_or_array ')' { cmd(SPLITALT); }
+  | tGETCHAR '(' expression ',' expression to expression ',' expression ')' { create_function(fGETCHAR); }
+  | tHEX '(' expression ')' { create_function(fHEX); }
+  | tBIN '(' expression ')' { create_function(fBIN); }
+  | tEXECUTE2 '(' call_list ')' { create_execute(1); cmd(SWAP); cmd(POP); }
+  | gui_string_function
+  ;
+
+/* ---------------------------------------------------------------- if */
+
+if_clause:
+    tIF expression { cmd(DECIDE); storelabel(); pushlabel(); }
+    tTHEN { missing_endif++; missing_endif_line = yylineno; }
+    statement_list { swap(); matchgoto(); swap(); poplabel(); }
+    elsif_part else_part { poplabel(); }
+    endif
+  ;
+
+short_if:
+    tIF expression { fi_pending++; cmd(DECIDE); pushlabel(); }
+    statement_list tENDIF { poplabel(); }
+  ;
+
+elsif_part:
+    %empty
+  | tELSIF expression maybe_then { cmd(DECIDE); pushlabel(); }
+    statement_list { swap(); matchgoto(); swap(); poplabel(); }
+    elsif_part
+  ;
+
+maybe_then: %empty | tTHEN ;
+
+else_part:
+    %empty
+  | tELSE statement_list
+  ;
+
+endif:
+    tENDIF { missing_endif--; }
+  | tEOPROG { end_of_program_in("endif(s)", missing_endif, missing_endif_line); YYABORT; }
+  ;
+
+/* ---------------------------------------------------------------- loops */
+
+for_loop:
+    tFOR { missing_next++; missing_next_line = yylineno; }
+    tSYMBOL tEQU {
+      pushname(dotify($3, 0));
+      cmd(RESETSKIPONCE);
+      pushgoto();
+      cmd(CONTINUE_HERE);
+      create_break_mark(0, 1);
+    }
+    expression tTO expression step_part {
+      for_variable = dotify($3, 0);
+      const char *v = for_variable.c_str();
+      cmd(SKIPONCE);
+      pushlabel();
+      cmd(STARTFOR);
+      add_command(POPDBLSYM, v);
+      poplabel();
+      add_command(PUSHDBLSYM, v);
+      cmd(FORINCREMENT);
+      add_command(POPDBLSYM, v);
+      add_command(PUSHDBLSYM, v);
+      cmd(FORCHECK);
+      cmd(DECIDE);
+      pushlabel();
+    }
+    statement_list { swap(); popgoto(); poplabel(); }
+    next next_symbol {
+      create_break_mark(0, -1);
+      cmd(BREAK_HERE);
+      my_free($3);
+    }
+  ;
+
+step_part:
+    %empty { create_pushdbl(1); }
+  | tSTEP expression
+  ;
+
+next:
+    tNEXT { missing_next--; }
+  | tEOPROG { end_of_program_in("next(s)", missing_next, missing_next_line); YYABORT; }
+  ;
+
+next_symbol:
+    %empty { pop(stSTRING); }
+  | tSYMBOL {
+      StackEntry *e = pop(stSTRING);
+      bool same = e->text && !strcmp((const char *)e->text, dotify($1, 0));
+      my_free($1);
+      if (!same) {
+        error(L_ERROR, "'for' and 'next' do not match");
+        YYABORT;
+      }
+    }
+  ;
+
+while_loop:
+    tWHILE {
+      cmd(CONTINUE_HERE);
+      create_break_mark(0, 1);
+      missing_wend++;
+      missing_wend_line = yylineno;
+      pushgoto();
+    }
+    '(' expression ')' { cmd(DECIDE); pushlabel(); }
+    statement_list wend
+  ;
+
+wend:
+    tWEND {
+      missing_wend--;
+      swap();
+      popgoto();
+      poplabel();
+      create_break_mark(0, -1);
+      cmd(BREAK_HERE);
+    }
+  | tEOPROG { end_of_program_in("wend(s)", missing_wend, missing_wend_line); YYABORT; }
+  ;
+
+repeat_loop:
+    tREPEAT {
+      cmd(CONTINUE_HERE);
+      create_break_mark(0, 1);
+      missing_until++;
+      missing_until_line = yylineno;
+      pushgoto();
+    }
+    statement_list until
+  ;
+
+until:
+    tUNTIL '(' expression ')' {
+      missing_until--;
+      cmd(DECIDE);
+      popgoto();
+      create_break_mark(0, -1);
+      cmd(BREAK_HERE);
+    }
+  | tEOPROG { end_of_program_in("until(s)", missing_until, missing_until_line); YYABORT; }
+  ;
+
+do_loop:
+    tDO {
+      cmd(CONTINUE_HERE);
+      create_break_mark(0, 1);
+      missing_loop++;
+      missing_loop_line = yylineno;
+      pushgoto();
+    }
+    statement_list loop
+  ;
+
+loop:
+    tLOOP {
+      missing_loop--;
+      popgoto();
+      create_break_mark(0, -1);
+      cmd(BREAK_HERE);
+    }
+  | tEOPROG { end_of_program_in("loop(s)", missing_loop, missing_loop_line); YYABORT; }
+  ;
+
+/* ---------------------------------------------------------------- switch */
+
+switch_number_or_string:
+    tSWITCH {
+      push_switch_id();
+      cmd(PUSH_SWITCH_MARK);
+      create_break_mark(0, 1);
+      cmd(CONTINUE_CORRECTION);
+    }
+    number_or_string sep_list case_list default tSEND {
+      create_break_mark(-1, 0);
+      cmd(BREAK_HERE);
+      create_break_mark(0, -1);
+      cmd(BREAK_HERE);
+      create_clean_switch_mark(0, 0);
+      pop_switch_id();
+    }
+  ;
+
+number_or_string: expression | string_expression ;
+
+sep_list:
+    tSEP { if ($1 >= 0) yylineno += $1; }
+  | sep_list tSEP { if ($2 >= 0) yylineno += $2; }
+  ;
+
+case_list:
+    %empty
+  | case_list tCASE { create_break_mark(-1, 0); cmd(BREAK_HERE); }
+    number_or_string {
+      cmd(SWITCH_COMPARE);
+      cmd(DECIDE);
+      cmd(MINOR_BREAK);
+      create_break_mark(1, 0);
+    }
+    statement_list { cmd(NEXT_CASE); }
+  ;
+
+default:
+    %empty
+  | tDEFAULT tSEP {
+      if ($2 >= 0) yylineno += $2;
+      create_break_mark(-1, 0);
+      cmd(BREAK_HERE);
+    }
+    statement_list
+  ;
+
+/* ---------------------------------------------------------------- subroutines */
+
+function_definition:
+    export tSUB {
+      missing_endsub++;
+      missing_endsub_line = yylineno;
+      pushlabel();
+      report_missing(L_WARNING, "do not define a function in a loop or an if-statement");
+      if (function_type) {
+        error(L_ERROR, "nested functions not allowed");
+        YYABORT;
+      }
+    }
+    function_name {
+      if (exported) create_sublink($4);
+      create_label($4, USER_FUNCTION);
+      cmd(PUSHSYMLIST);
+      cmd(CLEARREFS);
+      firstref = lastref = lastcmd;
+      create_numparam();
+    }
+    '(' paramlist ')' { create_require(8); cmd(POP); }
+    statement_list endsub {
+      cmd(CLEARREFS);
+      lastcmd->next_named = firstref;
+      cmd(POPSYMLIST);
+      create_retval(0, function_type);
+      function_type = 0;
+      cmd(RET_FROM_FUN);
+      lastref = nullptr;
+      create_endfunction();
+      poplabel();
+      my_free($4);
+    }
+  ;
+
+export:
+    %empty { exported = 0; }
+  | tEXPORT { exported = 1; }
+  | tRUNTIME_CREATED_SUB { exported = 0; }
+  | tRUNTIME_CREATED_SUB tEXPORT { exported = 1; }
+  ;
+
+function_name:
+    tSYMBOL {
+      function_type = 1;
+      my_free(current_function);
+      current_function = qualified($1, 0);
+      $$ = my_strdup(current_function);
+      my_free($1);
+    }
+  | tSTRSYM {
+      function_type = 2;
+      my_free(current_function);
+      current_function = qualified($1, 0);
+      $$ = my_strdup(current_function);
+      my_free($1);
+    }
+  ;
+
+paramlist: %empty | paramitems ;
+
+paramitems: paramitem | paramitems ',' paramitem ;
+
+paramitem:
+    tSYMBOL {
+      create_require(3);
+      create_makelocal(dotify($1, 0), 1);
+      named(POPDBLSYM, $1, 0);
+      my_free($1);
+    }
+  | tSTRSYM {
+      create_require(1);
+      create_makelocal(dotify($1, 0), 0);
+      named(POPSTRSYM, $1, 0);
+      my_free($1);
+    }
+  | tSYMBOL '(' ')' { create_require(4); create_arraylink(dotify($1, 0), 4); my_free($1); }
+  | tSTRSYM '(' ')' { create_require(2); create_arraylink(dotify($1, 0), 2); my_free($1); }
+  ;
+
+endsub:
+    tENDSUB { missing_endsub--; }
+  | tEOPROG {
+      if (missing_endsub > 0) end_of_program_in("end-sub(s)", missing_endsub, missing_endsub_line);
+      YYABORT;
+    }
+  ;
+
+/* ---------------------------------------------------------------- graphical interface
+   The statements and functions of the graphical interface go into these
+   three rules. The placeholder alternatives use tFILL, which no program
+   text produces, so they never match. */
+
+gui_statement:
+    tFILL tNEXT
+  ;
+
+gui_function:
+    tFILL tTO coordinates tTO
+  ;
+
+gui_string_function:
+    tFILL tSTEP
+  ;
+
+%%
+
+static void return_from_subroutine(int supplied) {
+  if (current_switch_id) create_clean_switch_mark(supplied ? 1 : 0, 1);
+  cmd(CLEARREFS);
+  lastcmd->next_named = firstref;
+  cmd(POPSYMLIST);
+  create_retval(supplied, function_type);
+  cmd(RET_FROM_FUN);
+}
+
+static void end_of_program_in(const char *what, int count, int line) {
+  error(L_ERROR, strf("%d %s are missing (last at line %d)", count, what, line));
+}
+
+static void string_literal(char *text) {
+  if (!text) {
+    error(L_ERROR, "String not terminated");
+    create_pushstr("");
+    return;
+  }
+  create_pushstr(text);
+  my_free(text);
+}
+
+static double digits_value(const char *digits) { return strtod(digits, nullptr); }
+
+/* a stream number written as digits, converted like any integer argument */
+static int stream_digits(const char *digits) {
+  double d = strtod(digits, nullptr);
+  if (!(d >= -2147483648.0 && d < 2147483648.0)) return -2147483647 - 1;
+  return (int)d;
+}
+
+void yyerror(const char *message) {
+  std::string s = message ? message : "syntax error";
+  s += " at ";
+  const char *t = last_token_text();
+  if (!*t || *t == '\n') {
+    s += "end of line";
+  } else {
+    s += '"';
+    for (const unsigned char *p = (const unsigned char *)t; *p; p++) {
+      if (!isprint(*p)) {
+        s += strf("0x%02x", *p);
+        break;
+      }
+      s += (char)*p;
+    }
+    s += '"';
+  }
+  snprintf(string, STRING_SIZE, "%s", s.c_str());
+  error(L_ERROR, string);
+}
+
+int compile_program(void) {
+  yydebug = bison_trace;
+  return yyparse();
+}
+
+void reset_parser(void) { for_variable.clear(); }
