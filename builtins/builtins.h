@@ -1,11 +1,13 @@
 // Built-in function declarations shared with the engine and the front end:
-// the function codes and the dispatcher of the FUNCTION command.
+// the function codes, the dispatcher of the FUNCTION command and the pure
+// helpers behind the numeric, string, formatting and system functions.
 #pragma once
 
 #include "../engine/zub.h"
 #include "fcodes.h"
 
 #include <string>
+#include <vector>
 
 // Formats x with a printf-style format ("%...") or a picture ("##.##"),
 // using the optional separator characters; returns 0 when the format is not
@@ -15,3 +17,89 @@ int myformat(std::string &out, double x, const char *format, const char *separat
 // Integer conversion: truncate toward zero to 32 bits; out of range and NaN
 // become -2147483648.
 int to_int(double d);
+
+// Positions and lengths of the substring functions: truncated toward zero in
+// 64 bits and clamped to +-2^60 (NaN gives the lower bound), so sums of two
+// of them never overflow.
+long long to_pos(double d);
+
+// ---------------------------------------------------------------- dispatch
+
+// Number of arguments the FUNCTION command pops for a code; -1 for a code
+// outside the table.
+int function_arg_count(int code);
+// A code that has a meaning (not one of the gaps of the table).
+bool function_code_assigned(int code);
+
+// ---------------------------------------------------------------- numeric.cpp
+
+// The numeric functions of one or two arguments (b unused for one).
+double numeric_function(int code, double a, double b);
+double zub_mod(double a, double b);
+double zub_random(void);  // uniform in [0, 1]
+
+// ---------------------------------------------------------------- strings.cpp
+
+// Bytes from..to (0-based, both included) of s, clamped to the string.
+std::string fromto(const char *s, long long from, long long to);
+std::string left_of(const char *s, double n);
+std::string right_of(const char *s, double n);
+std::string mid_of(const char *s, double p);
+std::string mid_of(const char *s, double p, double n);
+long long instr2(const char *s, const char *t);
+long long instr3(const char *s, const char *t, double p);
+long long rinstr2(const char *s, const char *t);
+long long rinstr3(const char *s, const char *t, double p);
+std::string trim_left(const char *s);
+std::string trim_right(const char *s);
+std::string case_copy(const char *s, bool upper);
+double string_value(const char *s);
+std::string date_string(void);
+std::string time_string(void);
+// Overwrites target in place for left$/right$/mid$ assignment (code fLEFT,
+// fRIGHT, fMID or fMID2; n used only for fMID2); never changes its length.
+void change_string(char *target, int code, double m, double n, const char *s);
+// Fields of s: token form (no empty fields) or split form (empty fields kept).
+std::vector<std::string> split_fields(const char *s, const char *sep, bool keep_empty);
+// Removes the first token (or split field) from target in place and returns it.
+std::string take_token(char *target, const char *sep, bool split_form);
+// Whole-string wildcard match with "*" and "?".
+bool glob_match(const char *s, const char *pattern);
+
+// ---------------------------------------------------------------- format.cpp
+
+std::string dec2other(double x, int base);
+// Converts text in base 2 or 16; reports its errors and gives 0 then.
+double other2dec(const char *s, int base);
+std::string str_default(double x);  // "%g"
+
+// ---------------------------------------------------------------- system.cpp
+
+// Output of a shell command (standard output only); `ok` false when it could
+// not be started.
+std::string do_system(const char *command, bool &ok);
+int do_system2(const char *command);
+double peek(char *key, Command *cmd);
+std::string peek2(char *key, Command *cmd);
+std::string peek3(char *key, const char *name);
+void register_system_handlers(void);
+void register_string_handlers(void);
+
+// Facts of other subsystems read by peek; placeholders until their owners
+// define them (see system.cpp).
+int terminal_lines(void);
+int terminal_columns(void);
+extern int read_controls;
+extern char *refsRec;
+void zi_beep(void);
+int zi_DeskbarPosition(ZubInterface *app);
+int zi_DeskbarExpanded(ZubInterface *app);
+int zi_DeskbarWidth(ZubInterface *app);
+int zi_DeskbarHeight(ZubInterface *app);
+int zi_DeskbarX(ZubInterface *app);
+int zi_DeskbarY(ZubInterface *app);
+int zi_DesktopWidth(ZubInterface *app);
+int zi_DesktopHeight(ZubInterface *app);
+int zi_ScrollbarWidth(ZubInterface *app);
+int zi_MenuHeight(ZubInterface *app);
+int zi_TabHeight(ZubInterface *app);

@@ -1,0 +1,208 @@
+// Number formatting: printf-style formats and pictures ("##,###.##") for
+// str$ and PRINT USING, and the conversions to and from base 16 and 2.
+#include "builtins.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+static const char DIGITS[] = "0123456789abcdef";
+
+// Widths and precisions above this are refused as invalid formats: they
+// would only ask for gigabytes of blanks or zeros.
+static const unsigned long FORMAT_FIELD_LIMIT = 100000;
+
+std::string str_default(double x) { return strf("%g", x); }
+
+// Reads an unsigned decimal number; false when there is no digit or it is
+// beyond the field limit.
+static bool read_number(const char *&p) {
+  if (*p < '0' || *p > '9') return false;
+  unsigned long v = 0;
+  while (*p >= '0' && *p <= '9') {
+    v = v * 10 + (unsigned long)(*p - '0');
+    if (v > FORMAT_FIELD_LIMIT) return false;
+    p++;
+  }
+  return true;
+}
+
+static bool valid_printf_format(const char *format) {
+  const char *p = format + 1;
+  char flags[] = "+- #0";
+  for (;;) {
+    char *f = *p ? strchr(flags, *p) : nullptr;
+    if (!f) break;
+    *f = 'x';  // each flag at most once
+    p++;
+  }
+  // width [. [precision]] conversion, or . precision conversion
+  if (*p == '.') {
+    p++;
+    if (!read_number(p)) return false;
+  } else {
+    if (!read_number(p)) return false;
+    if (*p == '.') {
+      p++;
+      if (*p >= '0' && *p <= '9' && !read_number(p)) return false;
+    }
+  }
+  return *p && strchr("feEgG", *p) && p[1] == 0;
+}
+
+static bool format_printf(std::string &out, double x, const char *format) {
+  if (!valid_printf_format(format)) return false;
+  char small[128];
+  int n = snprintf(small, sizeof small, format, x);
+  if (n < 0) return false;
+  if ((size_t)n < sizeof small) {
+    out.assign(small, (size_t)n);
+    return true;
+  }
+  out.assign((size_t)n + 1, '\0');
+  snprintf(&out[0], (size_t)n + 1, format, x);
+  out.resize((size_t)n);
+  return true;
+}
+
+static bool format_picture(std::string &out, double x, const char *pic, const char *seps) {
+  size_t len = strlen(pic);
+  size_t point = len;  // index of the point, len if none
+  size_t fracpos = 0;
+  for (size_t i = 0; i < len; i++) {
+    char c = pic[i];
+    if (c == '.') {
+      if (point != len) return false;
+      point = i;
+    } else if (c == ',') {
+      if (point != len) return false;
+    } else if (c == '#') {
+      if (point != len) fracpos++;
+    } else {
+      return false;
+    }
+  }
+  // Infinities and NaN cannot be written in a picture: they overflow it,
+  // which leaves the picture itself as the result.
+  if (!std::isfinite(x)) {
+    out.assign(pic, len);
+    return true;
+  }
+  bool neg = x < 0;
+  x = std::fabs(x);
+  std::string r(len, ' ');
+  if (point != len) r[point] = '.';
+
+  double round = 0.5;
+  for (size_t i = 0; i < fracpos; i++) round /= 10;
+  if (x < round) neg = false;
+  x += round;
+  double ip = std::floor(x);
+  double fr = x - ip;
+  if (fr < 0 || fr > 1) fr = 0;
+
+  long long pos = (long long)point - 1;  // walks the integer positions right to left
+  if (ip != 0) {
+    double v = ip;
+    for (; pos >= 0; pos--) {
+      if (neg && v == 0) {
+        r[pos] = '-';
+        neg = false;
+      } else if (pic[pos] == '#') {
+        double digit = std::fmod(v, 10);
+        v = std::floor(v / 10);
+        r[pos] = (digit == 0 && v == 0) ? ' ' : DIGITS[(int)digit];
+      } else {
+        r[pos] = v != 0 ? ',' : ' ';
+      }
+    }
+    if (v != 0) neg = true;  // digits left over: overflow like a pending sign
+  } else {
+    // the last integer position gets the 0, the others stay blank
+    for (; pos >= 0; pos--) {
+      if (pic[pos] == '#') {
+        r[pos--] = '0';
+        break;
+      }
+    }
+    for (; pos >= 0; pos--) {
+      if (neg) {
+        r[pos] = '-';
+        neg = false;
+      }
+    }
+  }
+  if (neg) {  // no room for the sign or the digits
+    out.assign(pic, len);
+    return true;
+  }
+  for (size_t i = point + 1; i < len; i++) {
+    fr *= 10;
+    double digit = std::floor(fr);
+    fr -= digit;
+    if (digit > 9) digit = 9;
+    if (digit < 0) digit = 0;
+    r[i] = DIGITS[(int)digit];
+  }
+  if (seps && strlen(seps) >= 2) {
+    for (size_t l = 0; l < len;) {
+      if (r[l] == ',') {
+        r[l] = seps[0];
+        l++;
+      }
+      if (l < len && r[l] == '.') {
+        r[l] = seps[1];
+        l++;
+      }
+      l++;
+    }
+  }
+  out = r;
+  return true;
+}
+
+int myformat(std::string &out, double x, const char *format, const char *separators) {
+  out.clear();
+  if (!format) return 0;
+  bool ok = format[0] == '%' ? format_printf(out, x, format) : format_picture(out, x, format, separators);
+  if (!ok) out.clear();
+  return ok ? 1 : 0;
+}
+
+std::string dec2other(double x, int base) {
+  if (std::isnan(x)) return "nan";
+  if (std::isinf(x)) return x < 0 ? "-inf" : "inf";
+  bool neg = x < 0;
+  double v = std::floor(std::fabs(x));
+  int digits = neg ? 2 : 1;
+  for (double t = v; base <= t; t /= base) digits++;
+  std::string r((size_t)digits, '0');
+  for (int i = digits - 1; i >= (neg ? 1 : 0); i--) {
+    double d = std::floor(v - std::floor(v / base) * base + 0.5);
+    if (d < 0 || d >= base) d = 0;
+    r[(size_t)i] = DIGITS[(int)d];
+    v = std::floor(v / base);
+  }
+  if (neg) r[0] = '-';
+  return r;
+}
+
+double other2dec(const char *s, int base) {
+  if (base != 2 && base != 16) {
+    error(L_ERROR, strf("Cannot convert base-%d numbers", base));
+    return 0;
+  }
+  double sum = 0;
+  for (const char *p = s; *p; p++) {
+    sum *= base;
+    char c = *p;
+    if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
+    const char *d = strchr(DIGITS, c);
+    if (!c || !d || d - DIGITS >= base) {
+      error(L_ERROR, strf("Not a base-%d number: '%s'", base, s));
+      return 0;
+    }
+    sum += (double)(d - DIGITS);
+  }
+  return sum;
+}

@@ -1,0 +1,347 @@
+// String built-ins: substrings and their assignment forms, searching, case
+// and blanks, date and time, concatenation, token/split and glob.
+#include "builtins.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+static const char *const WHITE = " \t\n\v\f\r";
+
+static time_t start_time;  // taken when the handlers are registered, right before compiling
+
+// ---------------------------------------------------------------- substrings
+
+std::string fromto(const char *s, long long from, long long to) {
+  long long len = (long long)strlen(s);
+  if (from > to || to < 0 || from > len - 1) return std::string();
+  if (from < 0) from = 0;
+  if (to > len - 1) to = len - 1;
+  return std::string(s + from, (size_t)(to - from + 1));
+}
+
+std::string left_of(const char *s, double n) { return fromto(s, 0, to_pos(n) - 1); }
+
+std::string right_of(const char *s, double n) {
+  long long len = (long long)strlen(s);
+  return fromto(s, len - to_pos(n), len - 1);
+}
+
+std::string mid_of(const char *s, double p) { return fromto(s, to_pos(p) - 1, (long long)strlen(s)); }
+
+std::string mid_of(const char *s, double p, double n) {
+  long long pp = to_pos(p);
+  return fromto(s, pp - 1, pp + to_pos(n) - 2);
+}
+
+// ---------------------------------------------------------------- searching
+
+long long instr2(const char *s, const char *t) {
+  if (!*t) return 0;
+  const char *hit = strstr(s, t);
+  return hit ? (long long)(hit - s) + 1 : 0;
+}
+
+long long instr3(const char *s, const char *t, double p) {
+  long long len = (long long)strlen(s);
+  long long pos = to_pos(p);
+  if (pos > len) return 0;
+  if (pos < 1) pos = 1;
+  if (!*t) return pos;
+  const char *hit = strstr(s + pos - 1, t);
+  return hit ? (long long)(hit - s) + 1 : 0;
+}
+
+// Last position at or below `start` (1-based) where t occurs in s.
+static long long rsearch(const char *s, long long len, const char *t, long long start) {
+  long long tlen = (long long)strlen(t);
+  if (start > len - tlen + 1) start = len - tlen + 1;  // no room for t further right
+  for (long long pos = start; pos >= 1; pos--)
+    if (memcmp(s + pos - 1, t, (size_t)tlen) == 0) return pos;
+  return 0;
+}
+
+long long rinstr2(const char *s, const char *t) {
+  long long len = (long long)strlen(s);
+  if (!*t) return len;
+  return rsearch(s, len, t, len);
+}
+
+long long rinstr3(const char *s, const char *t, double p) {
+  long long len = (long long)strlen(s);
+  long long pos = to_pos(p);
+  if (pos < 1) return 0;
+  if (pos > len) pos = len;
+  if (pos < 1) return 0;
+  if (!*t) return pos;
+  return rsearch(s, len, t, pos);
+}
+
+// ---------------------------------------------------------------- simple ones
+
+std::string trim_left(const char *s) { return std::string(s + strspn(s, WHITE)); }
+
+std::string trim_right(const char *s) {
+  size_t n = strlen(s);
+  while (n > 0 && strchr(WHITE, s[n - 1])) n--;
+  return std::string(s, n);
+}
+
+std::string case_copy(const char *s, bool upper) {
+  std::string r(s);
+  for (char &c : r) {
+    if (upper && c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
+    if (!upper && c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
+  }
+  return r;
+}
+
+double string_value(const char *s) {
+  double d = 0;
+  if (sscanf(s, "%lf", &d) != 1) return 0;
+  return d;
+}
+
+std::string date_string(void) {
+  char buf[100];
+  time_t now = time(nullptr);
+  struct tm tm;
+  localtime_r(&now, &tm);
+  size_t n = strftime(buf, sizeof buf, "%w-%m-%d-%Y-%a-%b", &tm);
+  return std::string(buf, n);
+}
+
+std::string time_string(void) {
+  char buf[100];
+  time_t now = time(nullptr);
+  struct tm tm;
+  localtime_r(&now, &tm);
+  size_t n = strftime(buf, sizeof buf, "%H-%M-%S", &tm);
+  return std::string(buf, n) + strf("-%d", (int)(now - start_time));
+}
+
+// ---------------------------------------------------------------- assignment
+
+void change_string(char *t, int code, double m, double n, const char *s) {
+  long long len = (long long)strlen(t);
+  long long slen = (long long)strlen(s);
+  long long from, to;
+  switch (code) {
+    case fLEFT: from = 1; to = to_pos(m); break;
+    case fRIGHT: from = len - to_pos(m) + 1; to = len; break;
+    case fMID: from = to_pos(m); to = len; break;
+    case fMID2: from = to_pos(m); to = from + to_pos(n) - 1; break;
+    default: return;
+  }
+  if (to > len) to = len;
+  for (long long i = from < 1 ? 1 : from; i <= to; i++) {
+    long long k = i - from;  // byte of s for position i
+    if (k >= slen) break;
+    t[i - 1] = s[k];
+  }
+}
+
+// ---------------------------------------------------------------- token and split
+
+struct SepSet {
+  bool in[256] = {};
+  explicit SepSet(const char *sep) {
+    for (const unsigned char *p = (const unsigned char *)sep; *p; p++) in[*p] = true;
+  }
+  bool operator()(char c) const { return in[(unsigned char)c]; }
+};
+
+std::vector<std::string> split_fields(const char *s, const char *sep, bool keep_empty) {
+  SepSet is_sep(sep);
+  std::vector<std::string> out;
+  if (keep_empty) {
+    if (!*s) return out;
+    const char *start = s;
+    for (const char *p = s;; p++) {
+      if (!*p || is_sep(*p)) {
+        out.emplace_back(start, (size_t)(p - start));
+        if (!*p) break;
+        start = p + 1;
+      }
+    }
+  } else {
+    const char *p = s;
+    while (*p) {
+      while (*p && is_sep(*p)) p++;
+      if (!*p) break;
+      const char *start = p;
+      while (*p && !is_sep(*p)) p++;
+      out.emplace_back(start, (size_t)(p - start));
+    }
+  }
+  return out;
+}
+
+std::string take_token(char *t, const char *sep, bool split_form) {
+  SepSet is_sep(sep);
+  size_t i = 0;
+  if (!split_form)
+    while (t[i] && is_sep(t[i])) i++;
+  size_t start = i;
+  while (t[i] && !is_sep(t[i])) i++;
+  std::string tok(t + start, i - start);
+  if (t[i]) {
+    i++;
+    if (!split_form)
+      while (t[i] && is_sep(t[i])) i++;
+  }
+  memmove(t, t + i, strlen(t + i) + 1);
+  return tok;
+}
+
+// ---------------------------------------------------------------- glob
+
+// Backtracks only to the most recent "*": every earlier star can already
+// absorb whatever a later one would, so the result is that of the full
+// recursive search, in time proportional to string times pattern length.
+bool glob_match(const char *s, const char *p) {
+  const char *star = nullptr, *resume = nullptr;
+  while (*s) {
+    if (infolevel >= L_DEBUG) error(L_DEBUG, strf("globbing '%s' on '%s'", s, p));
+    if (*p == '*') {
+      star = ++p;
+      resume = s;
+    } else if (*p == '?' || *p == *s) {
+      s++;
+      p++;
+    } else if (star) {
+      p = star;
+      s = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (*p == '*') p++;
+  return !*p;
+}
+
+// ---------------------------------------------------------------- handlers
+
+static const char *text_of(StackEntry *e) { return e->text ? (const char *)e->text : ""; }
+
+static void concat(Command *) {
+  StackEntry *b = pop(stSTRING);
+  StackEntry *a = pop(stSTRING);
+  const char *sa = text_of(a), *sb = text_of(b);
+  size_t la = strlen(sa), lb = strlen(sb);
+  char *r = (char *)my_malloc(la + lb + 1);
+  memcpy(r, sa, la);
+  memcpy(r + la, sb, lb + 1);
+  push_string_owned(r);
+}
+
+// Takes the target variable's own text over from a reference entry, so the
+// stack no longer releases it.
+static char *take_target(StackEntry *e) {
+  char *t = (char *)e->text;
+  e->text = nullptr;
+  return t;
+}
+
+static void changestring(Command *c) {
+  int code = c->iarg1;
+  StackEntry *s = pop(stSTRING);
+  double n = 0;
+  if (code == fMID2) n = pop(stNUMBER)->value;
+  double m = pop(stNUMBER)->value;
+  char *t = take_target(pop(stSTRING));
+  if (code != fLEFT && code != fRIGHT && code != fMID && code != fMID2) {
+    error(L_ERROR, "function called but not implemented");
+    return;
+  }
+  if (t && *t) change_string(t, code, m, n, text_of(s));
+}
+
+// The string array a token/split command fills, or null after an error.
+static ArrayRecord *target_array(const char *name) {
+  Symbol *sym = get_sym(name, syARRAY, 0);
+  ArrayRecord *ar = sym ? (ArrayRecord *)sym->payload : nullptr;
+  if (!ar || ar->kind != 's') {
+    error(L_ERROR, strf("array '%s()' is not defined", strip(name)));
+    return nullptr;
+  }
+  if (ar->dims == 0) {
+    error(L_ERROR, strf("array parameter '%s()' has not been supplied", strip(name)));
+    return nullptr;
+  }
+  if (ar->dims > 1) {
+    error(L_ERROR, "only one dimensional arrays allowed");
+    return nullptr;
+  }
+  return ar;
+}
+
+static void refill_array(ArrayRecord *ar, const std::vector<std::string> &fields) {
+  char **old = (char **)ar->elements;
+  if (old) {
+    long long total = 1;
+    for (int i = 0; i < ar->dims; i++) total *= ar->bounds[i];
+    for (long long i = 0; i < total; i++) my_free(old[i]);
+    my_free(old);
+  }
+  size_t count = fields.size();
+  char **el = (char **)my_malloc((count + 1) * sizeof(char *));
+  el[0] = my_strdup("");
+  for (size_t i = 0; i < count; i++) el[i + 1] = my_strdup(fields[i].c_str());
+  for (int i = 0; i < 10; i++) ar->bounds[i] = 0;
+  ar->bounds[0] = (int)(count + 1);
+  ar->dims = 1;
+  ar->elements = el;
+}
+
+static void token(Command *c) {
+  bool with_sep = c->type == TOKEN2 || c->type == SPLIT2;
+  bool split_form = c->type == SPLIT || c->type == SPLIT2;
+  const char *sep = with_sep ? text_of(pop(stSTRING)) : " \t";
+  StackEntry *ref = pop(stSTRINGARRAYREF);
+  const char *s = text_of(pop(stSTRING));
+  ArrayRecord *ar = target_array(text_of(ref));
+  if (!ar) {
+    push_number(0);
+    return;
+  }
+  std::vector<std::string> fields = split_fields(s, sep, split_form);
+  if (fields.size() >= 2147483647u) {
+    error(L_ERROR, "too many fields for one array");
+    push_number(0);
+    return;
+  }
+  refill_array(ar, fields);
+  push_number((double)fields.size());
+}
+
+static void tokenalt(Command *c) {
+  bool with_sep = c->type == TOKENALT2 || c->type == SPLITALT2;
+  bool split_form = c->type == SPLITALT || c->type == SPLITALT2;
+  const char *sep = with_sep ? text_of(pop(stSTRING)) : " \t";
+  char *t = take_target(pop(stSTRING));
+  std::string tok = t ? take_token(t, sep, split_form) : std::string();
+  push_string_copy(tok.c_str());
+}
+
+static void glob(Command *) {
+  StackEntry *p = pop(stSTRING);
+  StackEntry *s = pop(stSTRING);
+  push_number(glob_match(text_of(s), text_of(p)) ? 1 : 0);
+}
+
+void register_string_handlers(void) {
+  start_time = time(nullptr);
+  set_handler(CONCAT, concat);
+  set_handler(CHANGESTRING, changestring);
+  set_handler(TOKEN, token);
+  set_handler(TOKEN2, token);
+  set_handler(SPLIT, token);
+  set_handler(SPLIT2, token);
+  set_handler(TOKENALT, tokenalt);
+  set_handler(TOKENALT2, tokenalt);
+  set_handler(SPLITALT, tokenalt);
+  set_handler(SPLITALT2, tokenalt);
+  set_handler(GLOB, glob);
+}
