@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 #include <fcntl.h>
@@ -175,12 +176,43 @@ static void split_bound_text(const std::string &all, bool appended_layout) {
     carried_source = all;
     return;
   }
+  // The names some file really imports: those of the main program, and those
+  // of the libraries up to a library's own "import __END_OF_IMPORT" (no
+  // import was made after that line).
+  auto imports_in = [&](size_t from, size_t to, std::set<std::string> &names) {
+    size_t end = to;
+    for (size_t i = from; i < to; i++) {
+      if (i > 0 && all[i - 1] != '\n') continue;
+      if (all.compare(i, 6, "import") != 0) continue;
+      size_t s = i + 6;
+      if (s >= to || (all[s] != ' ' && all[s] != '\t')) continue;
+      while (s < to && (all[s] == ' ' || all[s] == '\t')) s++;
+      size_t e = s;
+      if (e < to && is_name_start(all[e]))
+        while (e < to && is_name_char(all[e])) e++;
+      std::string name = all.substr(s, e - s);
+      if (name == "__END_OF_IMPORT") {
+        end = i;
+        break;
+      }
+      if (!name.empty() && name != "main") names.insert(name);
+    }
+    return end;
+  };
+  std::set<std::string> imported;
+  imports_in(0, p, imported);
+  imports_in(p + main_marker_len, all.size(), imported);
+
+  // each library starts at the last line "import NAME" before the main
+  // program: its importer's own import line always comes earlier
   std::map<std::string, size_t> last;
   for (size_t i = all.find("\nimport "); i != std::string::npos && i < p; i = all.find("\nimport ", i + 1)) {
     size_t s = i + 8, e = s;
     if (e < p && is_name_start(all[e]))
       while (e < p && is_name_char(all[e])) e++;
-    if (e > s && e < p + 1 && all[e] == '\n') last[all.substr(s, e - s)] = i;
+    if (e == s || e >= p || all[e] != '\n') continue;
+    std::string name = all.substr(s, e - s);
+    if (imported.count(name)) last[name] = i;
   }
   std::vector<std::pair<size_t, std::string>> starts;
   for (auto &kv : last) starts.push_back({kv.second, kv.first});
