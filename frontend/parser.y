@@ -75,6 +75,10 @@ static std::string for_variable;
 %type <str> symbol_or_lineno function_or_array stringfunction_or_array function_name
 
 %destructor { my_free($$); } <str>
+/* token values shown in the trace of -infolevel bison */
+%printer { if ($$) fprintf(yyo, "\"%s\"", $$); else fputs("null", yyo); } <str>
+%printer { fprintf(yyo, "%g", $$); } <fnum>
+%printer { fprintf(yyo, "%d", $$); } <sep>
 
 /* The grammar has no conflicts: operator precedences decide every
    expression, and each block form is told apart by its next token. */
