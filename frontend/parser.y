@@ -124,6 +124,21 @@ statement:
       cmd(CONTINUE);
       if (!in_loop) error(L_ERROR, "continue outside loop");
     }
+  | tBREAK tDIGITS {
+      // break N leaves N enclosing loops or switches at once
+      long levels = strtol($2, nullptr, 10);
+      add_command(BREAK, nullptr)->iarg1 = (int)(levels > 1000000 ? 1000000 : levels);
+      if (!in_loop) error(L_ERROR, "break outside loop");
+      else if (levels < 1 || levels > in_loop) error(L_ERROR, strf("break %s leaves more loops than there are", $2));
+      my_free($2);
+    }
+  | tCONTINUE tDIGITS {
+      long levels = strtol($2, nullptr, 10);
+      add_command(CONTINUE, nullptr)->iarg1 = (int)(levels > 1000000 ? 1000000 : levels);
+      if (!in_loop) error(L_ERROR, "continue outside loop");
+      else if (levels < 1 || levels > in_loop) error(L_ERROR, strf("continue %s leaves more loops than there are", $2));
+      my_free($2);
+    }
   | function_or_array { create_call($1); cmd(POP); my_free($1); }
   | stringfunction_or_array { create_call($1); cmd(POP); my_free($1); }
   | tLOCAL { if (!function_type) error(L_ERROR, "no use for 'local' outside functions"); } local_list
