@@ -43,7 +43,9 @@ std::string strf(const char *fmt, ...) {
   return out;
 }
 
-void flush_output(void) { fflush(stdout); }
+// Every output stream: the console and the program's files, so that a shell
+// command, a message or a reader of those files sees all that was written.
+void flush_output(void) { fflush(nullptr); }
 
 static const char *prefix_of(int level) {
   switch (level) {

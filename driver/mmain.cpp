@@ -126,7 +126,8 @@ static void add_argument(const char *word) { zubargv[zubargc++] = my_strdup(word
 
 void parse_arguments(int argc, char **argv) {
   // argv[1] may hold several words (as from a #! line): split it at blanks
-  std::vector<char *> words;
+  static std::vector<std::string> split;  // the words of argv[1], kept for the run
+  std::vector<const char *> words;
   words.push_back(argv[0]);
   if (argc >= 2) {
     const char *p = argv[1];
@@ -135,8 +136,9 @@ void parse_arguments(int argc, char **argv) {
       if (!*p) break;
       const char *s = p;
       while (*p && *p != ' ' && *p != '\t') p++;
-      words.push_back(my_strndup(s, (size_t)(p - s)));
+      split.emplace_back(s, (size_t)(p - s));
     }
+    for (const std::string &w : split) words.push_back(w.c_str());
     for (int i = 2; i < argc; i++) words.push_back(argv[i]);
   }
   int n = (int)words.size();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine.h"
 
@@ -286,9 +287,21 @@ static void query_array(Command *c) {
   push_number(a->bounds[a->dims - which] - 1);
 }
 
+// A subroutine exported by a library also answers to its name in any file
+// that defines neither a subroutine nor an array of that name, as a call
+// statement would find it.
+static bool exported_sub(const char *name) {
+  const char *dot = name ? strchr(name, '.') : nullptr;
+  if (!dot) return false;
+  Symbol *a = get_sym(name, syARRAY, 0);
+  if (a && a->payload) return false;
+  std::string main_name = std::string("main") + dot;
+  return search_label(main_name.c_str(), slSUBLINK) != nullptr;
+}
+
 // name(...) before it is known whether name is a subroutine or an array.
 static void function_or_array(Command *c) {
-  if (conflicting_sub(c->name)) {
+  if (conflicting_sub(c->name) || exported_sub(c->name)) {
     c->operand = c->name;
     c->name = nullptr;
     c->type = CALL;

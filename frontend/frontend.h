@@ -41,6 +41,11 @@ extern int end_of_import;
 libfile *new_file(const char *path, const char *short_name);
 void switchlib(void);
 int import_lib(const char *text);
+// Finds and opens a library file: the current directory, then library_path;
+// `path_out` receives the path tried last.
+FILE *open_library(const char *name, char **path_out, int try_plain);
+// Makes `text` the input of the library at include_stack_ptr (scanner).
+void push_library_text(const char *text, size_t len);
 const char *dotify(const char *name, int with_function);
 // strip() is declared in engine/zub.h
 

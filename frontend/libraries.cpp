@@ -77,14 +77,6 @@ void switchlib(void) {
   inlib = include_stack_ptr > 0;
 }
 
-// Importing libraries is not available yet: every import is refused, which
-// ends the input and keeps the program from running.
-int import_lib(const char *text) {
-  while (*text == ' ' || *text == '\t') text++;
-  error(L_ERROR, strf("Could not import '%s': libraries are not supported yet", text));
-  return 0;
-}
-
 static std::string dot_buf;
 
 const char *dotify(const char *name, int with_function) {

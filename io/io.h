@@ -1,6 +1,8 @@
-// Input/output declarations shared with the driver: stream table set-up and
-// the terminal state that diagnostics and the exit path consult.
+// Input/output declarations: the stream table, the current stream, console
+// and file reading, the text terminal and the keyboard, shared within io/.
 #pragma once
+
+#include <string>
 
 #include "../engine/zub.h"
 
@@ -10,3 +12,73 @@ void io_initialize(void);  // streams and the key-name table
 // terminal queries): pops nothing itself; `args` are the popped arguments in
 // source order; pushes the one result.
 void io_function(Command *cmd, int code, StackEntry **args, int nargs);
+
+// ---------------------------------------------------------------- streams
+
+enum {
+  STDIO_STREAM = 1234,  // the console: standard input/output or the terminal
+  MAX_STREAM = 124,     // highest stream number a program may use
+  STREAM_TABLE = 128,
+  smREAD = 1,
+  smWRITE = 2
+};
+
+extern FILE *streams[STREAM_TABLE];
+extern int stream_modes[STREAM_TABLE];
+extern int read_controls;  // input keeps control characters
+
+// True when n is neither the console nor 1..124. code 0 reports the error,
+// otherwise the message goes to errorstring and errorcode becomes code.
+bool badstream(int n, int code);
+void set_stream_error(int code, const std::string &text);
+
+// Output ordering: flushes standard output and any file stream with
+// unwritten data, so that whatever observes the order sees it right.
+void flush_streams(void);
+// Called before writing to `f`: flushes the previously written target if it
+// is a different one.
+void note_output_target(FILE *f);
+
+// Blocks until fd is readable; a signal that arrives meanwhile is acted on.
+// Returns false when the wait failed for another reason.
+bool wait_readable(int fd);
+bool stdin_has_buffered(void);
+
+// ---------------------------------------------------------------- print/input
+
+extern int currstr;
+extern FILE *cinstr, *coutstr;
+extern char last;
+extern int prompted;
+
+void myswitch(int n);
+bool checkstream(void);
+void onestring(const char *text);
+void onestring_n(const char *text, size_t len);
+std::string number_text(double x, bool space);  // the text PRINT writes for a number
+
+// ---------------------------------------------------------------- terminal
+
+void curinit(void);
+int terminal_lines(void);    // 0 before the terminal is initialised
+int terminal_columns(void);  // 0 before the terminal is initialised
+void terminal_add(const char *text, size_t len);  // at the cursor, then refresh
+void terminal_newline(void);
+// Line input with echo at the cursor into `out`, at most max characters.
+void terminal_getline(std::string &out, size_t max);
+int terminal_cursor_row(void);
+void terminal_reset_attributes(void);  // as the end of a PRINT does
+
+// colour names: number 0..7 or -1; lower-cases `name` in place
+int name2yc(char *name);
+const char *yc2short(int yc);
+
+std::string inkey(double timeout);
+std::string key_name(int code);
+std::string getchars(int x1, int y1, int x2, int y2);
+
+// Screen strings: "W,H:" and then W*H cells of ten characters.
+bool parse_screen_header(const char *s, long long &w, long long &h, size_t &offset);
+// Cell `index` of a screen string body of `len` bytes: false when the body is
+// exhausted; otherwise the character and colour numbers (unknown: white).
+bool screen_cell(const char *body, size_t len, long long index, unsigned char &ch, int &fg, int &bg);

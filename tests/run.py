@@ -17,6 +17,9 @@ Two kinds of file:
       // env: NAME=value
       // timeout: 20             (seconds, default 10)
 
+  In `args`, `argv`, `stdin` and `env`, `{tmp}` stands for a fresh folder
+  made for this run and removed after it (for files a program writes).
+
   `expect-match` / `expect-stderr-match` compare one line with a Python
   regular expression. Standard output and standard error are compared whole:
   every line must be expected, in order. The program runs in its own folder
@@ -160,8 +163,14 @@ def run_program(path, zub):
                 elif kind == "timeout":
                     timeout = float(text)
                 break  # one directive per comment
-    cmd = [zub] + args + [os.path.basename(path)] + argv
-    rc, out, err = run(cmd, "".join(stdin), os.path.dirname(os.path.abspath(path)), env, timeout)
+    tmp = tempfile.mkdtemp(prefix="zubprog")
+    try:
+        sub = lambda t: t.replace("{tmp}", tmp)
+        env = {k: sub(v) for k, v in env.items()}
+        cmd = [zub] + [sub(a) for a in args] + [os.path.basename(path)] + [sub(a) for a in argv]
+        rc, out, err = run(cmd, sub("".join(stdin)), os.path.dirname(os.path.abspath(path)), env, timeout)
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
     return check(os.path.basename(path), rc, out, err, exp)
 
 

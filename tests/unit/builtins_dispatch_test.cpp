@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "builtins/builtins.h"
+#include "engine/engine.h"
 
 namespace {
 
@@ -168,11 +169,7 @@ Symbol *string_var(const char *name, const char *text) {
   sym_set_string(s, text);
   return s;
 }
-void push_ref(Symbol *s) {
-  StackEntry *e = push();
-  e->kind = stSTRING;
-  e->text = s->payload;
-}
+void push_ref(Symbol *s) { push_string_target(s, -1, nullptr); }
 
 TEST_F(Builtins, ChangeStringEditsTheVariableInPlace) {
   Symbol *a = string_var("main.a$", "hello");
@@ -210,6 +207,11 @@ TEST_F(Builtins, TokenAltTakesTheFirstToken) {
   push_number(0);
   pop(stNUMBER);
   EXPECT_STREQ(sym_string(b), ",b");
+  Symbol *never = get_sym("main.never$", sySTRING, 3);
+  push_ref(never);
+  run(TOKENALT);
+  EXPECT_STREQ((const char *)pop(stSTRING)->text, "");
+  EXPECT_STREQ(sym_string(never), "");
 }
 
 ArrayRecord *string_array(const char *name, int size) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <string>
 
@@ -23,6 +24,7 @@ struct Engine : ::testing::Test {
     lib.short_name = (char *)"main";
     currlib = &lib;
     current_switch_id = 0;
+    yylineno = 1;
     program_state = 3;
     endreason = 0;
     exitcode = 0;
@@ -296,6 +298,63 @@ TEST_F(Engine, LabelIndexKeepsChainOrderAndKinds) {
   EXPECT_EQ(search_label("main.x@main.f", slLABEL | slNOSUB), l);
   Command *late = label("main.late");
   EXPECT_EQ(search_label("main.late", slLABEL), late);
+}
+
+// on interrupt continue ignores the interrupt; on interrupt break makes the
+// run stop with the interrupt's message at the next command.
+TEST_F(Engine, OnInterruptContinueAndBreak) {
+  Command *ignore = c(EXCEPTION);
+  ignore->iarg1 = 0;
+  handlers[EXCEPTION](ignore);
+  raise(SIGINT);
+  EXPECT_EQ(signal_arrived, 0);
+  Command *stop = c(EXCEPTION);
+  stop->iarg1 = 1;
+  EXPECT_EXIT(
+      {
+        handlers[EXCEPTION](stop);
+        raise(SIGINT);
+        set("main.x", 1);
+        c(END);
+        run_it(nullptr);
+      },
+      ::testing::ExitedWithCode(1), "---Fatal in t.zub, line 1: keyboard interrupt, cannot proceed.");
+  signal(SIGINT, SIG_DFL);
+}
+
+// Every library reads only its own DATA items, whatever their order in the
+// command list; restore rewinds only the library it stands in.
+TEST_F(Engine, DataIsReadPerLibrary) {
+  libfile other{};
+  other.path = (char *)"lib.zub";
+  other.short_name = (char *)"lib";
+  auto data = [&](double v) {
+    Command *d = c(DATA);
+    d->iarg2 = 'd';
+    d->operand = new double(v);
+    link_data(d);
+  };
+  auto read = [&](const char *var) {
+    c(READDATA)->iarg2 = 'd';
+    c(POPDBLSYM, var);
+  };
+  data(1);
+  currlib = &other;
+  data(2);
+  read("lib.x");
+  currlib = &lib;
+  data(3);
+  read("main.a");
+  read("main.b");
+  c(RESTORE)->operand = my_strdup("");
+  read("main.c");
+  currlib = &other;
+  read("lib.y");
+  EXPECT_EQ(run(), "---Error in lib.zub, line 1: run out of data items\n---Error: Program stopped due to an error\n");
+  EXPECT_EQ(var("lib.x"), 2);
+  EXPECT_EQ(var("main.a"), 1);
+  EXPECT_EQ(var("main.b"), 3);
+  EXPECT_EQ(var("main.c"), 1);
 }
 
 }  // namespace

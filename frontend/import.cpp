@@ -1,0 +1,137 @@
+// The import statement: finding a library file (current directory, then the
+// library directory), or the text a bound program carries, and starting it.
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+#include "frontend.h"
+#include "../driver/driver.h"
+
+// Opens `path` for reading when it is a regular file; the search goes on
+// past directories and other things that cannot be read as program text.
+static FILE *open_regular(const char *path) {
+  FILE *f = fopen(path, "r");
+  if (!f) return nullptr;
+  struct stat st;
+  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+    fclose(f);
+    errno = EISDIR;
+    return nullptr;
+  }
+  return f;
+}
+
+static bool is_quote_or_blank(char c) { return c == ' ' || c == '"' || c == '\'' || c == '`'; }
+
+FILE *open_library(const char *given, char **path_out, int try_plain) {
+  static char path[200];
+  path[0] = 0;
+  *path_out = path;
+
+  const char *p = given;
+  while (*p && is_quote_or_blank(*p)) p++;
+  std::string name;
+  while (*p && !is_quote_or_blank(*p) && name.size() < 200) name += *p++;
+
+  if (name.find('.') != std::string::npos) {
+    error(L_ERROR, strf("library name '%s' contains '.'", name.c_str()));
+    return nullptr;
+  }
+  if (name == "main") {
+    if (!is_bound) error(L_ERROR, "invalid library name 'main'");
+    return nullptr;
+  }
+
+  FILE *f = nullptr;
+  auto attempt = [&](const std::string &candidate) {
+    snprintf(path, sizeof path, "%s", candidate.c_str());
+    // a candidate cut short by the buffer is not the file that was meant
+    if (candidate.size() < sizeof path) f = open_regular(path);
+    return f != nullptr;
+  };
+
+  if (attempt(name + ".zub")) return f;
+  if (try_plain && attempt(name)) return f;
+
+  std::string dir = library_path;
+  if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
+  if (attempt(dir + name + ".zub")) return f;
+  if (try_plain && attempt(dir + name)) return f;
+
+  error(L_ERROR, strf("couldn't open library '%s'", path));
+  return nullptr;
+}
+
+// Reads a library file whole; false after reporting a read error.
+static bool read_library(FILE *f, const char *path, std::string &text) {
+  char block[65536];
+  size_t n;
+  while ((n = fread(block, 1, sizeof block, f)) > 0) text.append(block, n);
+  if (ferror(f)) {
+    error(L_ERROR, strf("couldn't read library '%s': %s", path, strerror(errno)));
+    return false;
+  }
+  return true;
+}
+
+int import_lib(const char *text) {
+  while (*text == ' ' || *text == '\t' || *text == '\r' || *text == '\f' || *text == '\v') text++;
+  std::string name = text;
+
+  if (name == "__END_OF_IMPORT") end_of_import = 1;
+  if (end_of_import) return 1;
+
+  if (include_stack_ptr >= 0 && include_stack_ptr < MAX_INCLUDE && libfile_stack[include_stack_ptr])
+    libfile_stack[include_stack_ptr]->lineno = yylineno;
+
+  if (include_stack_ptr + 1 >= MAX_INCLUDE) {
+    error(L_ERROR, strf("Could not import '%s': nested too deep", name.c_str()));
+    return 0;
+  }
+
+  std::string path, body;
+  if (is_bound) {
+    // a bound program carries its libraries; no file is opened
+    if (name.find('.') != std::string::npos) {
+      error(L_ERROR, strf("library name '%s' contains '.'", name.c_str()));
+      return 0;
+    }
+    size_t len;
+    const char *carried = bound_library_text(name.c_str(), &len);
+    if (!carried) {
+      error(L_ERROR, strf("couldn't open library '%s'", name.c_str()));
+      return 0;
+    }
+    path = name;
+    // a library compiled once already is not compiled again
+    for (int i = 0; i < libfile_chain_length; i++)
+      if (libfile_chain[i] && path == libfile_chain[i]->path) return 1;
+    body.assign(carried, len);
+  } else {
+    char *found = nullptr;
+    FILE *f = open_library(name.c_str(), &found, 0);
+    if (!f) return 0;
+    path = found;
+    bool ok = read_library(f, path.c_str(), body);
+    fclose(f);
+    if (!ok) return 0;
+  }
+
+  if (libfile_chain_length >= MAX_LIBFILES - 1) {
+    error(L_ERROR, strf("Cannot import more than %d libraries", MAX_LIBFILES));
+    return 0;
+  }
+  libfile *record = new_file(path.c_str(), nullptr);
+  if (!record) {
+    error(L_ERROR, strf("library '%s' has already been imported", path.c_str()));
+    return 0;
+  }
+
+  include_stack_ptr++;
+  libfile_stack[include_stack_ptr] = record;
+  libfile_chain[libfile_chain_length++] = record;
+  push_library_text(body.data(), body.size());
+  if (!is_bound) error(L_NOTE, strf("importing from file '%s'", path.c_str()));
+  return 1;
+}

@@ -1,0 +1,154 @@
+// PRINT and the current stream: switching streams around a statement, the
+// direction check, the number spacing rule and the writing of one string.
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "io.h"
+#include "../builtins/builtins.h"
+
+int currstr = STDIO_STREAM;
+FILE *cinstr, *coutstr;
+char last = 'n';
+int prompted;
+
+static int magnitude(int n) { return n == INT_MIN ? INT_MAX : (n < 0 ? -n : n); }
+
+void myswitch(int n) {
+  currstr = n;
+  int a = magnitude(n);
+  if (badstream(a, 0)) return;
+  if (a == STDIO_STREAM) {
+    cinstr = stdin;
+    coutstr = stdout;
+    return;
+  }
+  cinstr = coutstr = nullptr;
+  if (n <= 0)
+    coutstr = streams[a];
+  else
+    cinstr = streams[a];
+}
+
+bool checkstream(void) {
+  int a = magnitude(currstr);
+  if (a == STDIO_STREAM) return true;
+  if (a < 1 || a > MAX_STREAM) return false;  // already reported by myswitch
+  if (currstr > 0) {
+    if (!(stream_modes[a] & smREAD)) {
+      error(L_ERROR, strf("stream %d not open for reading", a));
+      return false;
+    }
+  } else if (!(stream_modes[a] & smWRITE)) {
+    error(L_ERROR, strf("stream %d not open for writing or printing", a));
+    return false;
+  }
+  return true;
+}
+
+void onestring_n(const char *text, size_t len) {
+  if (!checkstream()) return;
+  if (curinized && magnitude(currstr) == STDIO_STREAM) {
+    terminal_add(text, len);
+  } else if (coutstr) {
+    note_output_target(coutstr);
+    fwrite(text, 1, len, coutstr);
+  }
+  prompted = 1;
+}
+
+void onestring(const char *text) { onestring_n(text, strlen(text)); }
+
+std::string number_text(double x, bool space) {
+  const char *sep = space ? " " : "";
+  if (x == trunc(x) && x > -2147483648.0 && x < 2147483647.0) return strf("%s%ld", sep, (long)x);
+  return strf("%s%g", sep, x);
+}
+
+static void print(Command *c) {
+  if (!checkstream()) return;
+  switch (c->iarg2) {
+    case 'd': {
+      double x = pop(stNUMBER)->value;
+      onestring(number_text(x, last == 'd').c_str());
+      last = 'd';
+      break;
+    }
+    case 's': {
+      StackEntry *e = pop(stSTRING);
+      onestring(e->text ? (const char *)e->text : "");
+      last = 's';
+      break;
+    }
+    case 't':
+      onestring("\t");
+      last = 't';
+      break;
+    case 'n':
+      if (curinized && coutstr == stdout)
+        terminal_newline();
+      else
+        onestring("\n");
+      last = 'n';
+      break;
+    case 'u':
+    case 'U': {
+      std::string seps;
+      bool with_seps = c->iarg2 == 'U';
+      if (with_seps) {
+        StackEntry *e = pop(stSTRING);
+        seps = e->text ? (const char *)e->text : "";
+      }
+      StackEntry *f = pop(stSTRING);
+      std::string format = f->text ? (const char *)f->text : "";
+      double x = pop(stNUMBER)->value;
+      std::string out;
+      if (!myformat(out, x, format.c_str(), with_seps ? seps.c_str() : nullptr)) {
+        error(L_ERROR, strf("'%s' is not a valid format", format.c_str()));
+      } else {
+        if (last == 'd') out.insert(0, " ");
+        onestring(out.c_str());
+      }
+      last = 'd';
+      break;
+    }
+    default:
+      error(L_ERROR, strf("unknown print item kind %d", c->iarg2));
+      break;
+  }
+}
+
+static void pushstream(Command *c) {
+  int n = to_int(pop(stNUMBER)->value);
+  if (badstream(n, 0)) {
+    push_number(currstr);  // keeps the stack balanced for the restore
+    return;
+  }
+  if (n != STDIO_STREAM) fflush(stdout);  // the console output comes first
+  if (!c->iarg1) n = -n;
+  push_number(currstr);
+  if (infolevel >= L_DEBUG) error(L_DEBUG, strf("pushing %d on stack, switching to %d", currstr, n));
+  myswitch(n);
+}
+
+static void popstream(Command *) {
+  int n = to_int(pop(stNUMBER)->value);
+  if (infolevel >= L_DEBUG) error(L_DEBUG, strf("popping %d from stack, switching to it", n));
+  myswitch(n);
+}
+
+static void onestring_command(Command *c) { onestring(c->operand ? (const char *)c->operand : ""); }
+
+void register_terminal_handlers(void);
+void register_stream_handlers(void);
+void register_input_handlers(void);
+
+void register_io_handlers(void) {
+  set_handler(PRINT, print);
+  set_handler(cPUSHSTREAM, pushstream);
+  set_handler(cPOPSTREAM, popstream);
+  set_handler(ONESTRING, onestring_command);
+  register_input_handlers();
+  register_stream_handlers();
+  register_terminal_handlers();
+}

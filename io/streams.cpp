@@ -1,0 +1,364 @@
+// The stream table: numbering and validation, OPEN, CLOSE, SEEK, EOF, TELL,
+// single bytes in and out, the last stream error, and output ordering.
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "io.h"
+#include "../builtins/builtins.h"
+
+FILE *streams[STREAM_TABLE];
+int stream_modes[STREAM_TABLE];
+int read_controls;
+
+static FILE *dirty;  // the output target written last; its buffer may hold data
+
+void key_names_initialize(void);
+void input_initialize(void);
+
+void io_initialize(void) {
+  for (int i = 1; i < STREAM_TABLE; i++) {
+    streams[i] = nullptr;
+    stream_modes[i] = 0;
+  }
+  streams[0] = stdin;
+  stream_modes[0] = smREAD | smWRITE;
+  dirty = nullptr;
+  read_controls = 0;
+  currstr = STDIO_STREAM;
+  cinstr = stdin;
+  coutstr = stdout;
+  last = 'n';
+  prompted = 0;
+  input_initialize();
+  key_names_initialize();
+}
+
+// ------------------------------------------------------------ ordering
+
+void note_output_target(FILE *f) {
+  if (dirty && dirty != f) fflush(dirty);
+  dirty = f;
+}
+
+void flush_streams(void) {
+  fflush(stdout);
+  if (dirty && dirty != stdout) fflush(dirty);
+  dirty = nullptr;
+}
+
+// Before an operation on stream file f: the console output and any other
+// stream written last reach their files first.
+static void stream_operation(FILE *f) {
+  fflush(stdout);
+  if (dirty && dirty != f && dirty != stdout) {
+    fflush(dirty);
+    dirty = nullptr;
+  }
+}
+
+bool stdin_has_buffered(void) {
+#ifdef __GLIBC__
+  return stdin->_IO_read_ptr < stdin->_IO_read_end;
+#else
+  return false;
+#endif
+}
+
+bool wait_readable(int fd) {
+  for (;;) {
+    struct pollfd p = {fd, POLLIN, 0};
+    int r = poll(&p, 1, -1);
+    if (r > 0) return true;
+    if (r < 0 && errno != EINTR) return false;
+    if (signal_arrived) act_on_signal();
+  }
+}
+
+// ------------------------------------------------------------ validation
+
+void set_stream_error(int code, const std::string &text) {
+  errorcode = code;
+  if (!errorstring) errorstring = (char *)calloc(STRING_SIZE, 1);
+  if (errorstring) snprintf(errorstring, STRING_SIZE, "%s", text.c_str());
+}
+
+bool badstream(int n, int code) {
+  if (n == STDIO_STREAM || (n >= 1 && n <= MAX_STREAM)) return false;
+  std::string msg = strf("invalid stream: %d (can handle only streams from 1 to %d)", n, (int)MAX_STREAM);
+  if (code == 0)
+    error(L_ERROR, msg);
+  else
+    set_stream_error(code, msg);
+  return true;
+}
+
+static std::string pop_text(void) {
+  StackEntry *e = pop(stSTRING);
+  return e->text ? (const char *)e->text : "";
+}
+
+static int pop_int(void) { return to_int(pop(stNUMBER)->value); }
+
+// ------------------------------------------------------------ open and close
+
+static int mode_bits(const std::string &mode) {
+  static const struct {
+    const char *name;
+    int bits;
+  } modes[] = {{"r", smREAD}, {"w", smWRITE}, {"a", smWRITE}, {"rb", smREAD}, {"wb", smWRITE}, {"ab", smWRITE}};
+  for (const auto &m : modes)
+    if (mode == m.name) return m.bits;
+  return 0;
+}
+
+static void myopen(Command *c) {
+  int flags = c->iarg2;
+  std::string mode = (flags & 2) ? pop_text() : "r";
+  std::string name = pop_text();
+  stream_operation(nullptr);
+  int n = 0;
+  if (flags & 1) {
+    n = pop_int();
+  } else {
+    for (int i = 1; i <= MAX_STREAM - 1 && !n; i++)
+      if (!stream_modes[i]) n = i;
+    if (!n) {
+      set_stream_error(5, "reached maximum number of open files");
+      push_number(0);
+      return;
+    }
+  }
+  int result = 0;
+  int bits = mode_bits(mode);
+  if (badstream(n, 1) || n == STDIO_STREAM) {
+    set_stream_error(9, strf("invalid stream number %d", n));
+  } else if (stream_modes[n]) {
+    set_stream_error(2, "stream already in use");
+  } else if (!bits) {
+    set_stream_error(3, strf("'%s' is not a valid filemode", mode.c_str()));
+  } else {
+    FILE *f = fopen(name.c_str(), mode.c_str());
+    struct stat st;
+    if (f && fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+      fclose(f);
+      f = nullptr;
+      errno = EISDIR;
+    }
+    if (!f) {
+      set_stream_error(4, strf("could not open '%s': %s", name.c_str(), strerror(errno)));
+    } else {
+      streams[n] = f;
+      stream_modes[n] = bits;
+      errorcode = 0;
+      result = n;
+    }
+  }
+  push_number(result);
+}
+
+// CHECKOPEN and CHECKSEEK: the statement forms stop on failure.
+static void checkopen(Command *) {
+  if (pop(stNUMBER)->value <= 0) error(L_ERROR, errorstring ? errorstring : "");
+}
+
+static void myclose(Command *) {
+  int n = pop_int();
+  if (n == STDIO_STREAM || n == -STDIO_STREAM) return;
+  if (badstream(n, 0)) return;
+  if (!stream_modes[n]) {
+    error(L_WARNING, strf("stream %d already closed", n));
+    return;
+  }
+  FILE *f = streams[n];
+  stream_operation(f);
+  if (dirty == f) dirty = nullptr;
+  streams[n] = nullptr;
+  stream_modes[n] = 0;
+  if (f && fclose(f) != 0) error(L_ERROR, strf("could not close stream %d: %s", n, strerror(errno)));
+}
+
+// ------------------------------------------------------------ positioning
+
+static void myseek(Command *c) {
+  std::string mode = c->type == SEEK2 ? pop_text() : "begin";
+  for (char &ch : mode) ch = (char)tolower((unsigned char)ch);
+  int offset = pop_int();
+  int n = pop_int();
+  int whence = -1;
+  if (mode == "begin")
+    whence = SEEK_SET;
+  else if (mode == "end")
+    whence = SEEK_END;
+  else if (mode == "here")
+    whence = SEEK_CUR;
+  int result = 0;
+  if (whence < 0) {
+    set_stream_error(12, strf("seek mode '%s' is none of begin,end,here", mode.c_str()));
+  } else if (n == STDIO_STREAM || n == -STDIO_STREAM) {
+    set_stream_error(10, strf("could not position stream %d to byte %d", n, offset));
+  } else if (badstream(n, 0)) {
+    // reported
+  } else if (!stream_modes[n]) {
+    set_stream_error(11, strf("stream %d not open", n));
+  } else {
+    stream_operation(streams[n]);
+    if (fseek(streams[n], offset, whence) != 0)
+      set_stream_error(10, strf("could not position stream %d to byte %d", n, offset));
+    else
+      result = 1;
+  }
+  push_number(result);
+}
+
+// ------------------------------------------------------------ console bytes
+
+bool console_line_pending(void);
+
+// One byte of standard input, never reading further than that byte, so that
+// the terminal and later line reads see the rest. -1 at end of input.
+static int console_byte(void) {
+  flush_streams();
+  if (stdin_has_buffered()) return getc(stdin);
+  if (!wait_readable(0)) return -1;
+  unsigned char b;
+  for (;;) {
+    ssize_t r = read(0, &b, 1);
+    if (r == 1) return b;
+    if (r < 0 && errno == EINTR) {
+      if (signal_arrived) act_on_signal();
+      continue;
+    }
+    return -1;
+  }
+}
+
+static int console_eof(void) {
+  if (console_line_pending()) return 0;
+  if (curinized) return 0;  // the terminal's keyboard never ends
+  flush_streams();
+  if (stdin_has_buffered()) return 0;
+  if (!wait_readable(0)) return 1;
+  int ch = getc(stdin);
+  if (ch == EOF) {
+    clearerr(stdin);
+    return 1;
+  }
+  ungetc(ch, stdin);
+  return 0;
+}
+
+static void console_write(const char *text, size_t len) {
+  if (curinized) {
+    terminal_add(text, len);
+  } else {
+    note_output_target(stdout);
+    fwrite(text, 1, len, stdout);
+  }
+}
+
+// ------------------------------------------------------------ eof, tell, peek, poke
+
+static void testeof(Command *) {
+  int n = pop_int();
+  if (n == STDIO_STREAM) {
+    push_number(console_eof());
+    return;
+  }
+  if (badstream(n, 0)) {
+    push_number(1);
+    return;
+  }
+  if (!(stream_modes[n] & smREAD)) {
+    push_number(1);
+    return;
+  }
+  FILE *f = streams[n];
+  stream_operation(f);
+  int ch = getc(f);
+  if (ch == EOF) {
+    push_number(1);
+    return;
+  }
+  ungetc(ch, f);
+  push_number(0);
+}
+
+double stream_tell(int n) {
+  if (n == STDIO_STREAM) {
+    flush_streams();
+    off_t p = ftello(stdout);
+    return p < 0 ? 0 : (double)p;
+  }
+  if (badstream(n, 0)) return 0;
+  if (!stream_modes[n]) {
+    error(L_ERROR, strf("stream %d not opened", n));
+    return 0;
+  }
+  stream_operation(streams[n]);
+  off_t p = ftello(streams[n]);
+  return p < 0 ? 0 : (double)p;
+}
+
+double peekfile(int n) {
+  if (n == 0 || n == STDIO_STREAM) return console_byte();
+  if (badstream(n, 0)) return 0;
+  if (!(stream_modes[n] & smREAD)) {
+    error(L_ERROR, strf("stream %d not open for reading", n));
+    return 0;
+  }
+  stream_operation(streams[n]);
+  int ch = getc(streams[n]);
+  return ch == EOF ? -1 : ch;
+}
+
+static void pokefile(Command *c) {
+  bool is_string = c->iarg2 == 'S';
+  std::string text;
+  double value = 0;
+  if (is_string)
+    text = pop_text();
+  else
+    value = pop(stNUMBER)->value;
+  int n = pop_int();
+  FILE *f = nullptr;
+  if (n != STDIO_STREAM) {
+    if (badstream(n, 0)) return;
+    if (!(stream_modes[n] & smWRITE)) {
+      error(L_ERROR, strf("Stream %d not open for writing", n));
+      return;
+    }
+    f = streams[n];
+  }
+  char byte = 0;
+  if (!is_string) {
+    int b = to_int(value);
+    if (b < 0 || b > 255) {
+      error(L_ERROR, "stream poke out of byte range (0..255)");
+      return;
+    }
+    byte = (char)b;
+    text.assign(1, byte);
+  }
+  if (!f) {
+    console_write(text.data(), text.size());
+    return;
+  }
+  stream_operation(f);
+  note_output_target(f);
+  fwrite(text.data(), 1, text.size(), f);
+}
+
+void register_stream_handlers(void) {
+  set_handler(OPEN, myopen);
+  set_handler(CHECKOPEN, checkopen);
+  set_handler(CHECKSEEK, checkopen);
+  set_handler(CLOSE, myclose);
+  set_handler(SEEK, myseek);
+  set_handler(SEEK2, myseek);
+  set_handler(TESTEOF, testeof);
+  set_handler(POKEFILE, pokefile);
+}
