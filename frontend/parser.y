@@ -75,6 +75,10 @@ static std::string for_variable;
 %type <str> symbol_or_lineno function_or_array stringfunction_or_array function_name
 
 %destructor { my_free($$); } <str>
+/* token values shown in the trace of -infolevel bison */
+%printer { if ($$) fprintf(yyo, "\"%s\"", $$); else fputs("null", yyo); } <str>
+%printer { fprintf(yyo, "%g", $$); } <fnum>
+%printer { fprintf(yyo, "%d", $$); } <sep>
 
 /* The grammar has no conflicts: operator precedences decide every
    expression, and each block form is told apart by its next token. */
@@ -119,6 +123,21 @@ statement:
   | tCONTINUE {
       cmd(CONTINUE);
       if (!in_loop) error(L_ERROR, "continue outside loop");
+    }
+  | tBREAK tDIGITS {
+      // break N leaves N enclosing loops or switches at once
+      long levels = strtol($2, nullptr, 10);
+      add_command(BREAK, nullptr)->iarg1 = (int)(levels > 1000000 ? 1000000 : levels);
+      if (!in_loop) error(L_ERROR, "break outside loop");
+      else if (levels < 1 || levels > in_loop) error(L_ERROR, strf("break %s leaves more loops than there are", $2));
+      my_free($2);
+    }
+  | tCONTINUE tDIGITS {
+      long levels = strtol($2, nullptr, 10);
+      add_command(CONTINUE, nullptr)->iarg1 = (int)(levels > 1000000 ? 1000000 : levels);
+      if (!in_loop) error(L_ERROR, "continue outside loop");
+      else if (levels < 1 || levels > in_loop) error(L_ERROR, strf("continue %s leaves more loops than there are", $2));
+      my_free($2);
     }
   | function_or_array { create_call($1); cmd(POP); my_free($1); }
   | stringfunction_or_array { create_call($1); cmd(POP); my_free($1); }
