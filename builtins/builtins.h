@@ -46,15 +46,18 @@ double zub_random(void);  // uniform in [0, 1]
 // ---------------------------------------------------------------- strings.cpp
 
 // Bytes from..to (0-based, both included) of s, clamped to the string.
-std::string fromto(const char *s, long long from, long long to);
-std::string left_of(const char *s, double n);
-std::string right_of(const char *s, double n);
+// `len` is the length of s when the caller knows it, else -1 (measured here,
+// only as far as needed).
+std::string fromto(const char *s, long long from, long long to, long long len = -1);
+std::string left_of(const char *s, double n, long long len = -1);
+std::string right_of(const char *s, double n, long long len = -1);
 std::string mid_of(const char *s, double p);
-std::string mid_of(const char *s, double p, double n);
+std::string mid_tail(const char *s, double p, long long len);  // mid_of(s, p), length known or -1
+std::string mid_of(const char *s, double p, double n, long long len = -1);
 long long instr2(const char *s, const char *t);
-long long instr3(const char *s, const char *t, double p);
-long long rinstr2(const char *s, const char *t);
-long long rinstr3(const char *s, const char *t, double p);
+long long instr3(const char *s, const char *t, double p, long long len = -1);
+long long rinstr2(const char *s, const char *t, long long len = -1);
+long long rinstr3(const char *s, const char *t, double p, long long len = -1);
 std::string trim_left(const char *s);
 std::string trim_right(const char *s);
 std::string case_copy(const char *s, bool upper);

@@ -2,6 +2,7 @@
 // computes the built-in (or hands it to the I/O or GUI code) and pushes it.
 #include "builtins.h"
 
+#include "../engine/engine.h"
 #include "../gui/bridge/bridge.h"
 #include "../io/io.h"
 
@@ -72,6 +73,8 @@ bool function_only_reads(int code) {
 static const char *str_arg(StackEntry *e) {
   return e->kind == stSTRING && e->text ? (const char *)e->text : "";
 }
+// The length of a string argument when it is known without measuring, else -1.
+static long long len_arg(StackEntry *e) { return borrowed_length(e); }
 static char *key_arg(StackEntry *e) {  // a string argument the callee may change in place
   if (e->kind != stSTRING) return (char *)"";
   if (!e->text) e->text = my_strdup("");
@@ -85,7 +88,10 @@ static double compute(Command *cmd, int code, StackEntry **a, bool &is_string, s
   switch (code) {
     case fDATE: is_string = true; s = date_string(); return 0;
     case fTIME: is_string = true; s = time_string(); return 0;
-    case fLEN: return (double)strlen(str_arg(a[0]));
+    case fLEN: {
+      long long n = len_arg(a[0]);
+      return (double)(n >= 0 ? n : (long long)strlen(str_arg(a[0])));
+    }
     case fVAL: return string_value(str_arg(a[0]));
     case fASC: return (double)(unsigned char)str_arg(a[0])[0];
     case fUPPER: is_string = true; s = case_copy(str_arg(a[0]), true); return 0;
@@ -109,14 +115,14 @@ static double compute(Command *cmd, int code, StackEntry **a, bool &is_string, s
       if (c) s.assign(1, (char)c);
       return 0;
     }
-    case fLEFT: is_string = true; s = left_of(str_arg(a[0]), a[1]->value); return 0;
-    case fRIGHT: is_string = true; s = right_of(str_arg(a[0]), a[1]->value); return 0;
-    case fMID: is_string = true; s = mid_of(str_arg(a[0]), a[1]->value); return 0;
-    case fMID2: is_string = true; s = mid_of(str_arg(a[0]), a[1]->value, a[2]->value); return 0;
+    case fLEFT: is_string = true; s = left_of(str_arg(a[0]), a[1]->value, len_arg(a[0])); return 0;
+    case fRIGHT: is_string = true; s = right_of(str_arg(a[0]), a[1]->value, len_arg(a[0])); return 0;
+    case fMID: is_string = true; s = mid_tail(str_arg(a[0]), a[1]->value, len_arg(a[0])); return 0;
+    case fMID2: is_string = true; s = mid_of(str_arg(a[0]), a[1]->value, a[2]->value, len_arg(a[0])); return 0;
     case fINSTR: return (double)instr2(str_arg(a[0]), str_arg(a[1]));
-    case fINSTR2: return (double)instr3(str_arg(a[0]), str_arg(a[1]), a[2]->value);
-    case fRINSTR: return (double)rinstr2(str_arg(a[0]), str_arg(a[1]));
-    case fRINSTR2: return (double)rinstr3(str_arg(a[0]), str_arg(a[1]), a[2]->value);
+    case fINSTR2: return (double)instr3(str_arg(a[0]), str_arg(a[1]), a[2]->value, len_arg(a[0]));
+    case fRINSTR: return (double)rinstr2(str_arg(a[0]), str_arg(a[1]), len_arg(a[0]));
+    case fRINSTR2: return (double)rinstr3(str_arg(a[0]), str_arg(a[1]), a[2]->value, len_arg(a[0]));
     case fSTR: is_string = true; s = str_default(a[0]->value); return 0;
     case fSTR2:
     case fSTR3: {

@@ -13,28 +13,33 @@ static time_t start_time;  // taken when the handlers are registered, right befo
 
 // ---------------------------------------------------------------- substrings
 
-std::string fromto(const char *s, long long from, long long to) {
+std::string fromto(const char *s, long long from, long long to, long long len) {
   if (from > to || to < 0) return std::string();
   // only the bytes up to `to` matter: a long string is not measured whole
-  long long len = (long long)strnlen(s, (size_t)to + 1);
-  if (from > to || to < 0 || from > len - 1) return std::string();
+  if (len < 0) len = (long long)strnlen(s, (size_t)to + 1);
+  if (from > len - 1) return std::string();
   if (from < 0) from = 0;
   if (to > len - 1) to = len - 1;
   return std::string(s + from, (size_t)(to - from + 1));
 }
 
-std::string left_of(const char *s, double n) { return fromto(s, 0, to_pos(n) - 1); }
+std::string left_of(const char *s, double n, long long len) { return fromto(s, 0, to_pos(n) - 1, len); }
 
-std::string right_of(const char *s, double n) {
-  long long len = (long long)strlen(s);
-  return fromto(s, len - to_pos(n), len - 1);
+std::string right_of(const char *s, double n, long long len) {
+  if (len < 0) len = (long long)strlen(s);
+  return fromto(s, len - to_pos(n), len - 1, len);
 }
 
-std::string mid_of(const char *s, double p) { return fromto(s, to_pos(p) - 1, (long long)strlen(s)); }
+std::string mid_of(const char *s, double p) { return mid_tail(s, p, -1); }
 
-std::string mid_of(const char *s, double p, double n) {
+std::string mid_tail(const char *s, double p, long long len) {
+  if (len < 0) len = (long long)strlen(s);
+  return fromto(s, to_pos(p) - 1, len, len);
+}
+
+std::string mid_of(const char *s, double p, double n, long long len) {
   long long pp = to_pos(p);
-  return fromto(s, pp - 1, pp + to_pos(n) - 2);
+  return fromto(s, pp - 1, pp + to_pos(n) - 2, len);
 }
 
 // ---------------------------------------------------------------- searching
@@ -45,9 +50,11 @@ long long instr2(const char *s, const char *t) {
   return hit ? (long long)(hit - s) + 1 : 0;
 }
 
-long long instr3(const char *s, const char *t, double p) {
+long long instr3(const char *s, const char *t, double p, long long len) {
   long long pos = to_pos(p);
-  if (pos > 0 && (long long)strnlen(s, (size_t)pos) < pos) return 0;  // starts beyond the end
+  if (pos > 0) {  // starts beyond the end?
+    if (len >= 0 ? len < pos : (long long)strnlen(s, (size_t)pos) < pos) return 0;
+  }
   if (pos < 1) pos = 1;
   if (!*t) return pos;
   const char *hit = strstr(s + pos - 1, t);
@@ -63,14 +70,14 @@ static long long rsearch(const char *s, long long len, const char *t, long long 
   return 0;
 }
 
-long long rinstr2(const char *s, const char *t) {
-  long long len = (long long)strlen(s);
+long long rinstr2(const char *s, const char *t, long long len) {
+  if (len < 0) len = (long long)strlen(s);
   if (!*t) return len;
   return rsearch(s, len, t, len);
 }
 
-long long rinstr3(const char *s, const char *t, double p) {
-  long long len = (long long)strlen(s);
+long long rinstr3(const char *s, const char *t, double p, long long len) {
+  if (len < 0) len = (long long)strlen(s);
   long long pos = to_pos(p);
   if (pos < 1) return 0;
   if (pos > len) pos = len;

@@ -50,6 +50,8 @@ void push_string_target(Symbol *sym, int nidx, const int *idx);  // nidx < 0: a 
 // its `value` carries the mark, and the stack never releases such a text.
 constexpr double BORROWED_MARK = -1.25e-300;
 bool is_borrowed(const StackEntry *e);
+// The length of a borrowed entry's text when the variable knows it, else -1.
+long long borrowed_length(const StackEntry *e);
 
 // ---------------------------------------------------------------- fused forms
 

@@ -52,6 +52,12 @@ struct Quick {
 };
 
 std::vector<Quick *> all_quick;
+// The text and length of the latest borrowed push whose variable knew its
+// length. A borrowed entry lives only until its reader pops it, and nothing
+// in between changes the variable, so while an entry with this text is on
+// the stack the length is right.
+const void *borrow_text;
+long long borrow_len = -1;
 Command *failed;  // the command whose error ends the run inside a fused form
 
 inline Symbol *num_var(Command *c) {
@@ -424,11 +430,18 @@ bool run_quick(Command *c) {
       e->kind = stSTRING;
       e->text = s->payload;
       e->value = BORROWED_MARK;
+      borrow_text = s->payload;
+      borrow_len = s->sized == s->payload ? (long long)s->size : -1;
       current = c;
       return true;
     }
   }
   return false;
+}
+
+long long borrowed_length(const StackEntry *e) {
+  if (!is_borrowed(e) || e->text != borrow_text) return -1;
+  return borrow_len;
 }
 
 void link_nodes(Quick *q) {
