@@ -36,7 +36,7 @@ struct Item {
   int root;
 };
 
-enum QuickKind { Q_NUMERIC, Q_FOR, Q_APPEND, Q_BORROW };
+enum QuickKind { Q_NUMERIC, Q_FOR, Q_APPEND, Q_BORROW, Q_CLEARREFS };
 
 struct Quick {
   int kind;
@@ -49,6 +49,8 @@ struct Quick {
   // string append: the commands between the variable's push and CONCAT
   std::vector<Command *> middle;
   Command *store;  // POPSTRSYM
+  // CLEARREFS: the named commands whose references it removes
+  std::vector<Command *> named;
 };
 
 std::vector<Quick *> all_quick;
@@ -340,6 +342,18 @@ Quick *borrow_form(Command *c) {
   return nullptr;
 }
 
+// CLEARREFS: the chain of named commands of a subroutine is complete once
+// the subroutine is compiled, so the commands it reaches are kept in an array
+// instead of being followed one by one on every call.
+Quick *clearrefs_form(Command *c) {
+  if (c->type != CLEARREFS) return nullptr;
+  Quick *q = new Quick();
+  q->kind = Q_CLEARREFS;
+  q->last = c;
+  for (Command *p = c->next_named; p && p != c; p = p->next_named) q->named.push_back(p);
+  return q;
+}
+
 bool run_numeric(Quick *q) {
   failed = nullptr;
   for (const Item &it : q->items) {
@@ -415,14 +429,18 @@ bool run_append(Command *head, Quick *q) {
   return true;
 }
 
-}  // namespace
 
-bool run_quick(Command *c) {
+
+bool run_one(Command *c) {
   Quick *q = (Quick *)c->quick;
   switch (q->kind) {
     case Q_NUMERIC: return run_numeric(q);
     case Q_FOR: return run_for(q);
     case Q_APPEND: return run_append(c, q);
+    case Q_CLEARREFS:
+      for (Command *p : q->named) p->ref = nullptr;
+      current = c;
+      return true;
     case Q_BORROW: {
       Symbol *s = str_var(c);
       if (!s->payload) return false;
@@ -439,6 +457,40 @@ bool run_quick(Command *c) {
   return false;
 }
 
+handler_fn nop_handler;  // the handler of commands that do nothing
+
+}  // namespace
+
+// Runs the form of `c`, then goes on by itself as far as the plain list would
+// only pass commands that do nothing and resolved jumps (QGOTO) before the
+// next fused form: those commands change no state, so skipping them leaves
+// everything as the plain run would. Stops for anything the run loop must
+// see (an error or end, a signal, a trace switched on).
+bool run_quick(Command *c) {
+  if (!run_one(c)) return false;
+  for (int forms = 0; forms < 64; forms++) {
+    if (endreason || signal_arrived || infolevel >= L_DEBUG) return true;
+    Command *at = current;  // the run loop goes on at at->next
+    Command *n = at->next;
+    for (int hops = 0; hops < 16 && n && n != cmdhead && !n->quick; hops++) {
+      if (n->type == QGOTO && n->target)
+        at = n->target;
+      else if (n->type > 0 && n->type < LAST_COMMAND && handlers[n->type] == nop_handler && nop_handler)
+        at = n;
+      else
+        break;
+      n = at->next;
+    }
+    current = at;
+    if (!n || n == cmdhead || !n->quick) return true;
+    if (!run_one(n)) {
+      current = at;
+      return true;
+    }
+  }
+  return true;
+}
+
 long long borrowed_length(const StackEntry *e) {
   if (!is_borrowed(e) || e->text != borrow_text) return -1;
   return borrow_len;
@@ -452,12 +504,14 @@ void link_nodes(Quick *q) {
 }
 
 void build_quick_forms(void) {
+  nop_handler = handlers[NOP];
   for (Command *c = cmdroot; c && c != cmdhead; c = c->next) {
     if (c->quick) continue;
     Quick *q = for_form(c);
     if (!q) q = append_form(c);
     if (!q) q = borrow_form(c);
     if (!q) q = numeric_form(c);
+    if (!q) q = clearrefs_form(c);
     if (!q) continue;
     link_nodes(q);
     c->quick = q;

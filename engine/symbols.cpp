@@ -35,14 +35,23 @@ static void append_symbol(SymbolList *l, Symbol *s) {
 
 Symbol *create_symbol(int type, const char *name) {
   Symbol *s = free_symbols;
-  if (s)
+  size_t len = strlen(name);
+  if (s) {
     free_symbols = s->next;
-  else
+    // a released record keeps its name buffer (and its size) for the next use
+    if (s->name && s->size > len) {
+      memcpy(s->name, name, len + 1);
+    } else {
+      my_free(s->name);
+      s->name = my_strdup(name);
+    }
+  } else {
     s = (Symbol *)my_malloc(sizeof(Symbol));
+    s->name = my_strdup(name);
+  }
   s->type = type;
   s->link = nullptr;
   s->next = nullptr;
-  s->name = my_strdup(name);
   s->payload = nullptr;
   s->value = 0;
   s->sized = nullptr;
@@ -83,11 +92,20 @@ void sym_set_string(Symbol *s, const char *text) {
 
 static const char *array_mark(int type) { return type == syARRAY ? "()" : ""; }
 
+static inline bool same_name(const char *a, const char *b) {
+  while (*a == *b) {
+    if (!*a) return true;
+    a++;
+    b++;
+  }
+  return false;
+}
+
 // Search one list; counts the symbols compared.
 static Symbol *search(SymbolList *l, const char *name, int type, int *compared) {
   for (Symbol *s = l->first; s; s = s->next) {
     (*compared)++;
-    if (s->type == type && !strcmp(s->name, name)) return s;
+    if (s->type == type && same_name(s->name, name)) return s;
   }
   return nullptr;
 }
@@ -142,7 +160,8 @@ Symbol *get_sym(const char *name, int type, int mode) {
   return nullptr;
 }
 
-void freesym(Symbol *s) {
+// Releases what a symbol holds except its name.
+static void free_contents(Symbol *s) {
   if (s->link) {
     if (infolevel >= L_DEBUG) error(L_DEBUG, strf("removing linked symbol '%s'", s->name));
   } else if (s->type == sySTRING) {
@@ -168,6 +187,10 @@ void freesym(Symbol *s) {
     if (infolevel >= L_DEBUG) error(L_DEBUG, strf("removing numeric symbol '%s'", s->name));
   }
   s->payload = nullptr;
+}
+
+void freesym(Symbol *s) {
+  free_contents(s);
   my_free(s->name);
   s->name = nullptr;
 }
@@ -178,7 +201,8 @@ void popsymlist(void) {
   int n = 0;
   for (Symbol *s = l->first; s;) {
     Symbol *nx = s->next;
-    freesym(s);
+    free_contents(s);
+    s->size = s->name ? strlen(s->name) + 1 : 0;  // the name buffer's size, for reuse
     s->next = free_symbols;
     free_symbols = s;
     n++;
