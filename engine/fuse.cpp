@@ -18,7 +18,10 @@
 namespace {
 
 enum NodeOp { N_CONST, N_VAR, N_ADD, N_MIN, N_MUL, N_DIV, N_NEG, N_LT, N_GT, N_LE, N_GE, N_EQ, N_NE,
-              N_AND, N_OR, N_NOT, N_FUNC };
+              N_AND, N_OR, N_NOT, N_FUNC, N_MARK, N_AREAD, N_ASET,
+              N_ANDSHORT, N_ORSHORT };
+
+enum { MAX_INDICES = 10 };
 
 struct Node {
   int op;
@@ -26,9 +29,14 @@ struct Node {
   double k;      // constant
   int l, r;      // operand nodes, -1 when absent
   const Node *lp, *rp;  // the same as pointers, set once the form is complete
+  // array element (N_AREAD, N_ASET): the index nodes; N_ASET's value is r
+  int na;
+  int ai[MAX_INDICES];
+  const Node *ap[MAX_INDICES];
+  Command *jump;  // a and b / a or b: the jump that skips b when a decides
 };
 
-enum ItemKind { I_ASSIGN, I_PUSH, I_DECIDE };
+enum ItemKind { I_ASSIGN, I_PUSH, I_DECIDE, I_ASET };
 
 struct Item {
   int kind;
@@ -43,6 +51,7 @@ struct Quick {
   Command *last;  // the last command the form covers
   std::vector<Node> nodes;
   std::vector<Item> items;
+  std::vector<Command *> arrays;  // element accesses, checked before every run
   // for-loop head
   int a, b, s;
   Command *skip, *jump, *label, *store_start, *load1, *store_next, *load2;
@@ -82,8 +91,83 @@ inline double eval_ptr(const Node *n) {
 
 inline double eval(const Quick *q, int i) { return eval_ptr(&q->nodes[i]); }
 
+// Element access in the state the plain commands would leave the stack in
+// right before DOARRAY (marker, indices, value to store): the handler does the
+// work, with its own messages, whenever the quick path cannot.
+double array_by_handler(const Node &n, const double *idx, double value) {
+  Command *save = current;
+  current = n.cmd;
+  StackEntry *e = push();
+  e->kind = stFREE;
+  for (int i = 0; i < n.na; i++) push_number(idx[i]);
+  if (n.op == N_ASET) push_number(value);
+  handlers[DOARRAY](n.cmd);
+  double v = 0;
+  if (endreason) {
+    if (!failed) failed = n.cmd;
+  } else if (n.op == N_AREAD) {
+    v = pop(stNUMBER)->value;
+  }
+  current = save;
+  return v;
+}
+
+// Reads (N_AREAD) or stores (N_ASET) a numeric element.
+double array_element(const Node &n) {
+  double idx[MAX_INDICES];
+  for (int i = 0; i < n.na; i++) {
+    idx[i] = eval_ptr(n.ap[i]);
+    if (failed) return 0;
+  }
+  double value = 0;
+  if (n.op == N_ASET) {
+    value = eval_ptr(n.rp);
+    if (failed) return 0;
+  }
+  Command *c = n.cmd;
+  Symbol *sym = (Symbol *)c->ref;
+  ArrayRecord *a = sym ? (ArrayRecord *)sym->payload : nullptr;
+  if (!a || c->iarg1 != n.na || a->dims != n.na || a->kind != 'd' || !a->elements)
+    return array_by_handler(n, idx, value);
+  long long off = 0, factor = 1;
+  for (int i = n.na - 1; i >= 0; i--) {  // the last index written is the first stored
+    int v = engine_to_int(idx[i]);
+    int d = n.na - 1 - i;
+    if (v < 0 || v >= a->bounds[d]) return array_by_handler(n, idx, value);
+    off += (long long)v * factor;
+    factor *= a->bounds[d];
+  }
+  double *el = (double *)a->elements + off;
+  if (n.op == N_AREAD) return *el;
+  *el = value;
+  return 0;
+}
+
 double eval_node(const Node &n) {
   switch (n.op) {
+    case N_MARK: return 0;
+    case N_ANDSHORT:
+    case N_ORSHORT: {
+      double x = eval_ptr(n.lp);
+      if (failed) return 0;
+      int a = engine_to_int(x);
+      bool decided = n.op == N_ANDSHORT ? x == 0.0 : x != 0.0;
+      if (!decided) {
+        int b = engine_to_int(eval_ptr(n.rp));
+        return n.op == N_ANDSHORT ? (a && b) : (a || b);
+      }
+      // the plain run takes the jump: it resolves on its first use
+      if (n.jump->type != QGOTO) {
+        Command *save = current;
+        current = n.jump;
+        handlers[n.jump->type](n.jump);
+        if (endreason && !failed) failed = n.jump;
+        current = save;
+      }
+      return n.op == N_ANDSHORT ? (a && a) : (a || a);
+    }
+    case N_AREAD:
+    case N_ASET: return array_element(n);
     case N_CONST: return n.k;
     case N_VAR: return num_var(n.cmd)->value;
     case N_NEG: return -eval_ptr(n.lp);
@@ -155,23 +239,71 @@ int binary_op(int type) {
 // the first command it cannot take; returns the last command taken (null if
 // none). With `statements` set, assignments and a closing DECIDE become
 // items; otherwise the run must leave only pushed values.
+// a and b / a or b: ANDSHORT (ORSHORT), a jump to the label right before
+// AND (OR), the commands of b, the label, AND (OR).
+struct Shortcut {
+  size_t depth;   // trees below a
+  Command *jump;  // GOTO or QGOTO
+  Command *label;
+  bool labelled;  // b is complete and the label passed
+  // the form as it was before ANDSHORT, to fall back to when b cannot be taken
+  size_t nodes, items, arrays;
+  std::vector<int> trees;
+  Command *last;
+};
+
 Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statements) {
   Command *last = nullptr;
+  std::vector<Shortcut> open;
   for (; c && c != cmdhead; c = c->next) {
     int t = c->type;
-    Node n{-1, c, 0, -1, -1, nullptr, nullptr};
+    if ((t == ANDSHORT || t == ORSHORT) && !trees.empty() && q->nodes[trees.back()].op != N_MARK) {
+      Command *j = c->next;
+      if (!j || j == cmdhead || (j->type != GOTO && j->type != QGOTO)) break;
+      Command *label = j->type == QGOTO ? j->target
+                                        : search_label(j->operand ? (const char *)j->operand : "",
+                                                       slFUNCTION | slSUBLINK | slLABEL);
+      if (!label || label->type != LABEL || !label->next || label->next->type != (t == ANDSHORT ? AND : OR))
+        break;
+      open.push_back({trees.size() - 1, j, label, false, q->nodes.size(), q->items.size(), q->arrays.size(),
+                      trees, last});
+      c = j;  // the jump belongs to the shortcut
+      continue;
+    }
+    if (!open.empty() && c == open.back().label) {
+      if (trees.size() != open.back().depth + 2 || q->nodes[trees.back()].op == N_MARK) break;
+      open.back().labelled = true;
+      continue;
+    }
+    if (!open.empty() && open.back().labelled) {
+      // only the AND (OR) itself may follow the label
+      Shortcut &sc = open.back();
+      Node n{t == AND ? N_ANDSHORT : N_ORSHORT, c, 0, -1, -1, nullptr, nullptr, 0, {}, {}, sc.jump};
+      n.r = trees.back();
+      trees.pop_back();
+      n.l = trees.back();
+      trees.pop_back();
+      q->nodes.push_back(n);
+      trees.push_back((int)q->nodes.size() - 1);
+      open.pop_back();
+      last = c;
+      continue;
+    }
+    Node n{-1, c, 0, -1, -1, nullptr, nullptr, 0, {}, {}, nullptr};
     if (t == PUSHDBL && c->operand) {
       n.op = N_CONST;
       n.k = *(double *)c->operand;
     } else if (t == PUSHDBLSYM && c->name) {
       n.op = N_VAR;
     } else if (t == NEGATE || t == NOT) {
-      if (trees.empty()) break;
+      if (trees.empty() || q->nodes[trees.back()].op == N_MARK) break;
       n.op = t == NEGATE ? N_NEG : N_NOT;
       n.l = trees.back();
       trees.pop_back();
     } else if (binary_op(t) >= 0) {
-      if (trees.size() < 2) break;
+      if (trees.size() < 2 || q->nodes[trees.back()].op == N_MARK ||
+          q->nodes[trees[trees.size() - 2]].op == N_MARK)
+        break;
       n.op = binary_op(t);
       n.r = trees.back();
       trees.pop_back();
@@ -180,6 +312,9 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
     } else if (t == FUNCTION && function_is_numeric(c->iarg1) && function_arg_count(c->iarg1) <= 2) {
       int na = function_arg_count(c->iarg1);
       if ((int)trees.size() < na) break;
+      bool marker = false;
+      for (int i = 0; i < na; i++) marker |= q->nodes[trees[trees.size() - 1 - i]].op == N_MARK;
+      if (marker) break;
       n.op = N_FUNC;
       if (na == 2) {
         n.r = trees.back();
@@ -189,12 +324,42 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
         n.l = trees.back();
         trees.pop_back();
       }
-    } else if (statements && t == POPDBLSYM && c->name && trees.size() == 1) {
+    } else if (t == PUSHFREE) {
+      n.op = N_MARK;
+    } else if ((t == FUNCTION_OR_ARRAY && c->name && !search_label(c->name, slFUNCTION | slSUBLINK)) ||
+               (t == DOARRAY && (c->iarg2 == 0 || (statements && c->iarg2 == 1)) && c->name)) {
+      // an element of a numeric array: indices (and the value to store) above a marker
+      int above = 0;
+      while (above < (int)trees.size() && q->nodes[trees[trees.size() - 1 - above]].op != N_MARK) above++;
+      bool store = t == DOARRAY && c->iarg2 == 1;
+      int na = above - (store ? 1 : 0);
+      if (above == (int)trees.size() || na < 1 || na > MAX_INDICES) break;
+      if (store && trees.size() != (size_t)above + 1) break;  // a store is a whole statement
+      n.op = store ? N_ASET : N_AREAD;
+      n.na = na;
+      if (store) {
+        n.r = trees.back();
+        trees.pop_back();
+      }
+      for (int i = na - 1; i >= 0; i--) {
+        n.ai[i] = trees.back();
+        trees.pop_back();
+      }
+      trees.pop_back();  // the marker
+      q->arrays.push_back(c);
+      if (store) {
+        q->nodes.push_back(n);
+        q->items.push_back({I_ASET, c, (int)q->nodes.size() - 1});
+        last = c;
+        continue;
+      }
+    } else if (statements && t == POPDBLSYM && c->name && trees.size() == 1 &&
+               q->nodes[trees.back()].op != N_MARK) {
       q->items.push_back({I_ASSIGN, c, trees.back()});
       trees.pop_back();
       last = c;
       continue;
-    } else if (statements && t == DECIDE && trees.size() == 1) {
+    } else if (statements && t == DECIDE && trees.size() == 1 && q->nodes[trees.back()].op != N_MARK) {
       q->items.push_back({I_DECIDE, c, trees.back()});
       trees.pop_back();
       last = c;
@@ -205,6 +370,14 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
     q->nodes.push_back(n);
     trees.push_back((int)q->nodes.size() - 1);
     last = c;
+  }
+  if (!open.empty()) {  // stop before the first shortcut that could not be completed
+    Shortcut &sc = open.front();
+    q->nodes.resize(sc.nodes);
+    q->items.resize(sc.items);
+    q->arrays.resize(sc.arrays);
+    trees = sc.trees;
+    last = sc.last;
   }
   return last;
 }
@@ -243,6 +416,7 @@ Quick *for_form(Command *c) {
   const int want[11] = {SKIPONCE, -1,  STARTFOR,   POPDBLSYM, LABEL, PUSHDBLSYM,
                         FORINCREMENT, POPDBLSYM, PUSHDBLSYM, FORCHECK, DECIDE};
   bool ok = trees.size() == 3 && q->items.empty();
+  for (int t : trees) ok = ok && q->nodes[t].op != N_MARK;
   for (int i = 0; ok && i < 11; i++, p = p->next) {
     if (!p || p == cmdhead) {
       ok = false;
@@ -354,7 +528,16 @@ Quick *clearrefs_form(Command *c) {
   return q;
 }
 
+// Element accesses run quick only once the plain run has turned them into
+// DOARRAY (a name may turn out to be a subroutine).
+inline bool arrays_ready(const Quick *q) {
+  for (Command *c : q->arrays)
+    if (c->type != DOARRAY) return false;
+  return true;
+}
+
 bool run_numeric(Quick *q) {
+  if (!arrays_ready(q)) return false;
   failed = nullptr;
   for (const Item &it : q->items) {
     double v = eval(q, it.root);
@@ -364,7 +547,15 @@ bool run_numeric(Quick *q) {
     }
     switch (it.kind) {
       case I_ASSIGN: num_var(it.cmd)->value = v; break;
-      case I_PUSH: push_number(v); break;
+      case I_PUSH:
+        if (q->nodes[it.root].op == N_MARK) {
+          StackEntry *e = push();
+          e->kind = stFREE;
+        } else {
+          push_number(v);
+        }
+        break;
+      case I_ASET: break;
       case I_DECIDE: current = v != 0.0 ? it.cmd->next : it.cmd; return true;
     }
   }
@@ -373,7 +564,7 @@ bool run_numeric(Quick *q) {
 }
 
 bool run_for(Quick *q) {
-  if (q->jump->type != QGOTO || q->jump->target != q->label) return false;
+  if (q->jump->type != QGOTO || q->jump->target != q->label || !arrays_ready(q)) return false;
   failed = nullptr;
   double a = eval(q, q->a);
   double b = eval(q, q->b);
@@ -500,6 +691,7 @@ void link_nodes(Quick *q) {
   for (Node &n : q->nodes) {
     n.lp = n.l >= 0 ? &q->nodes[n.l] : nullptr;
     n.rp = n.r >= 0 ? &q->nodes[n.r] : nullptr;
+    for (int i = 0; i < n.na; i++) n.ap[i] = &q->nodes[n.ai[i]];
   }
 }
 
