@@ -19,7 +19,7 @@ namespace {
 
 enum NodeOp { N_CONST, N_VAR, N_ADD, N_MIN, N_MUL, N_DIV, N_NEG, N_LT, N_GT, N_LE, N_GE, N_EQ, N_NE,
               N_AND, N_OR, N_NOT, N_FUNC, N_MARK, N_AREAD, N_ASET,
-              N_ANDSHORT, N_ORSHORT };
+              N_ANDSHORT, N_ORSHORT, N_READ, N_LENVAR };
 
 enum { MAX_INDICES = 10 };
 
@@ -36,12 +36,13 @@ struct Node {
   Command *jump;  // a and b / a or b: the jump that skips b when a decides
 };
 
-enum ItemKind { I_ASSIGN, I_PUSH, I_DECIDE, I_ASET };
+enum ItemKind { I_ASSIGN, I_PUSH, I_DECIDE, I_ASET, I_READSTR, I_RESTORE };
 
 struct Item {
   int kind;
-  Command *cmd;  // POPDBLSYM of an assignment, DECIDE
+  Command *cmd;  // POPDBLSYM of an assignment, DECIDE, READDATA, QRESTORE
   int root;
+  Command *store;  // READDATA of a string: its POPSTRSYM
 };
 
 enum QuickKind { Q_NUMERIC, Q_FOR, Q_APPEND, Q_BORROW, Q_CLEARREFS };
@@ -51,7 +52,10 @@ struct Quick {
   Command *last;  // the last command the form covers
   std::vector<Node> nodes;
   std::vector<Item> items;
-  std::vector<Command *> arrays;  // element accesses, checked before every run
+  // commands the plain run turns into another type on first use (DOARRAY,
+  // QRESTORE): the form runs only once they have been
+  std::vector<Command *> arrays;
+  std::vector<int> ready_type;
   // for-loop head
   int a, b, s;
   Command *skip, *jump, *label, *store_start, *load1, *store_next, *load2;
@@ -79,6 +83,38 @@ inline Symbol *num_var(Command *c) {
 inline Symbol *str_var(Command *c) {
   if (!c->ref) c->ref = get_sym(c->name, sySTRING, 3);
   return (Symbol *)c->ref;
+}
+
+// The DATA item READ would take next, when it is at hand and of READ's type.
+inline Command *next_data(Command *c) {
+  libfile *lib = c->lib;
+  Command *pos = lib ? lib->data_pos : nullptr;
+  if (!pos || pos == cmdhead || pos->type != DATA || pos->lib != lib || pos->iarg2 != c->iarg2) return nullptr;
+  return pos;
+}
+
+// READ of a string into a variable.
+void read_string(const Item &it) {
+  Command *c = it.cmd;
+  Command *pos = next_data(c);
+  if (!pos) {  // the handlers report what is wrong
+    current = c;
+    handlers[READDATA](c);
+    if (endreason) {
+      failed = c;
+      return;
+    }
+    current = it.store;
+    handlers[POPSTRSYM](it.store);
+    if (endreason) failed = it.store;
+    return;
+  }
+  Symbol *sym = str_var(it.store);
+  char *old = (char *)sym->payload;
+  sym->payload = my_strdup(pos->operand ? (const char *)pos->operand : "");
+  sym->sized = nullptr;
+  if (old) my_free(old);
+  c->lib->data_pos = pos->next_link;
 }
 
 double eval_node(const Node &n);
@@ -146,6 +182,30 @@ double array_element(const Node &n) {
 double eval_node(const Node &n) {
   switch (n.op) {
     case N_MARK: return 0;
+    case N_READ: {
+      Command *pos = next_data(n.cmd);
+      if (pos) {
+        n.cmd->lib->data_pos = pos->next_link;
+        return pos->operand ? *(double *)pos->operand : 0;
+      }
+      Command *save = current;
+      current = n.cmd;
+      handlers[READDATA](n.cmd);
+      double v = 0;
+      if (endreason) {
+        if (!failed) failed = n.cmd;
+      } else {
+        v = pop(stNUMBER)->value;
+      }
+      current = save;
+      return v;
+    }
+    case N_LENVAR: {
+      Symbol *sym = str_var(n.cmd);
+      const char *t = (const char *)sym->payload;
+      if (!t) return 0;
+      return (double)(sym->sized == t ? sym->size : strlen(t));
+    }
     case N_ANDSHORT:
     case N_ORSHORT: {
       double x = eval_ptr(n.lp);
@@ -324,6 +384,27 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
         n.l = trees.back();
         trees.pop_back();
       }
+    } else if (t == READDATA && c->iarg2 == 'd') {
+      n.op = N_READ;
+    } else if (t == PUSHSTRSYM && c->name && c->next && c->next->type == FUNCTION && c->next->iarg1 == fLEN) {
+      n.op = N_LENVAR;  // len(v$): the variable's length, without the copy
+      q->nodes.push_back(n);
+      trees.push_back((int)q->nodes.size() - 1);
+      c = c->next;
+      last = c;
+      continue;
+    } else if (statements && trees.empty() && t == READDATA && c->next && c->next->type == POPSTRSYM &&
+               c->next->name) {
+      q->items.push_back({I_READSTR, c, -1, c->next});
+      c = c->next;
+      last = c;
+      continue;
+    } else if (statements && trees.empty() && (t == RESTORE || t == QRESTORE)) {
+      q->items.push_back({I_RESTORE, c, -1, nullptr});
+      q->arrays.push_back(c);
+      q->ready_type.push_back(QRESTORE);
+      last = c;
+      continue;
     } else if (t == PUSHFREE) {
       n.op = N_MARK;
     } else if ((t == FUNCTION_OR_ARRAY && c->name && !search_label(c->name, slFUNCTION | slSUBLINK)) ||
@@ -347,20 +428,21 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
       }
       trees.pop_back();  // the marker
       q->arrays.push_back(c);
+      q->ready_type.push_back(DOARRAY);
       if (store) {
         q->nodes.push_back(n);
-        q->items.push_back({I_ASET, c, (int)q->nodes.size() - 1});
+        q->items.push_back({I_ASET, c, (int)q->nodes.size() - 1, nullptr});
         last = c;
         continue;
       }
     } else if (statements && t == POPDBLSYM && c->name && trees.size() == 1 &&
                q->nodes[trees.back()].op != N_MARK) {
-      q->items.push_back({I_ASSIGN, c, trees.back()});
+      q->items.push_back({I_ASSIGN, c, trees.back(), nullptr});
       trees.pop_back();
       last = c;
       continue;
     } else if (statements && t == DECIDE && trees.size() == 1 && q->nodes[trees.back()].op != N_MARK) {
-      q->items.push_back({I_DECIDE, c, trees.back()});
+      q->items.push_back({I_DECIDE, c, trees.back(), nullptr});
       trees.pop_back();
       last = c;
       break;  // a DECIDE moves on by itself
@@ -376,6 +458,7 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
     q->nodes.resize(sc.nodes);
     q->items.resize(sc.items);
     q->arrays.resize(sc.arrays);
+    q->ready_type.resize(sc.arrays);
     trees = sc.trees;
     last = sc.last;
   }
@@ -393,7 +476,7 @@ Quick *numeric_form(Command *c) {
   q->kind = Q_NUMERIC;
   std::vector<int> trees;
   Command *last = take_numeric(q, c, trees, true);
-  for (int t : trees) q->items.push_back({I_PUSH, nullptr, t});
+  for (int t : trees) q->items.push_back({I_PUSH, nullptr, t, nullptr});
   if (!last || count_commands(c, last) < 2) {
     delete q;
     return nullptr;
@@ -531,8 +614,8 @@ Quick *clearrefs_form(Command *c) {
 // Element accesses run quick only once the plain run has turned them into
 // DOARRAY (a name may turn out to be a subroutine).
 inline bool arrays_ready(const Quick *q) {
-  for (Command *c : q->arrays)
-    if (c->type != DOARRAY) return false;
+  for (size_t i = 0; i < q->arrays.size(); i++)
+    if (q->arrays[i]->type != q->ready_type[i]) return false;
   return true;
 }
 
@@ -540,6 +623,18 @@ bool run_numeric(Quick *q) {
   if (!arrays_ready(q)) return false;
   failed = nullptr;
   for (const Item &it : q->items) {
+    if (it.kind == I_READSTR) {
+      read_string(it);
+      if (failed) {
+        current = failed;
+        return true;
+      }
+      continue;
+    }
+    if (it.kind == I_RESTORE) {
+      if (it.cmd->lib) it.cmd->lib->data_pos = (Command *)it.cmd->operand;
+      continue;
+    }
     double v = eval(q, it.root);
     if (failed) {
       current = failed;
@@ -701,6 +796,8 @@ void build_quick_forms(void) {
     if (c->quick) continue;
     Quick *q = for_form(c);
     if (!q) q = append_form(c);
+    if (!q && c->type == PUSHSTRSYM && c->next && c->next->type == FUNCTION && c->next->iarg1 == fLEN)
+      q = numeric_form(c);
     if (!q) q = borrow_form(c);
     if (!q) q = numeric_form(c);
     if (!q) q = clearrefs_form(c);
