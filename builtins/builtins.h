@@ -28,6 +28,11 @@ long long to_pos(double d);
 // Number of arguments the FUNCTION command pops for a code; -1 for a code
 // outside the table.
 int function_arg_count(int code);
+// A numeric function of numbers that changes no variable (fused into
+// expressions by the engine).
+bool function_is_numeric(int code);
+// A function that only reads its arguments and changes no variable.
+bool function_only_reads(int code);
 // A code that has a meaning (not one of the gaps of the table).
 bool function_code_assigned(int code);
 

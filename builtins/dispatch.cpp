@@ -35,6 +35,40 @@ static bool is_gui_code(int code) {
          code == fDRAWIMAGE2;
 }
 
+// Codes the dispatcher computes itself from string arguments or into
+// strings; every other code that is neither I/O nor GUI is a numeric
+// function of numbers.
+static bool is_string_family(int code) {
+  switch (code) {
+    case fDATE: case fTIME: case fLEN: case fVAL: case fASC: case fUPPER: case fLOWER:
+    case fLTRIM: case fRTRIM: case fTRIM: case fCHR: case fLEFT: case fRIGHT: case fMID:
+    case fMID2: case fINSTR: case fINSTR2: case fRINSTR: case fRINSTR2: case fSTR: case fSTR2:
+    case fSTR3: case fHEX: case fBIN: case fDEC: case fDEC2: case fSYSTEM: case fSYSTEM2:
+    case fPEEK: case fPEEK2: case fPEEK3:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool function_is_numeric(int code) {
+  return function_arg_count(code) >= 0 && function_code_assigned(code) && !is_io_code(code) &&
+         !is_gui_code(code) && !is_string_family(code);
+}
+
+bool function_only_reads(int code) {
+  if (function_is_numeric(code)) return true;
+  switch (code) {
+    case fLEN: case fVAL: case fASC: case fUPPER: case fLOWER: case fLTRIM: case fRTRIM:
+    case fTRIM: case fCHR: case fLEFT: case fRIGHT: case fMID: case fMID2: case fINSTR:
+    case fINSTR2: case fRINSTR: case fRINSTR2: case fSTR: case fSTR2: case fSTR3: case fHEX:
+    case fBIN: case fDEC: case fDEC2:
+      return true;
+    default:
+      return false;
+  }
+}
+
 static const char *str_arg(StackEntry *e) {
   return e->kind == stSTRING && e->text ? (const char *)e->text : "";
 }

@@ -14,7 +14,9 @@ static time_t start_time;  // taken when the handlers are registered, right befo
 // ---------------------------------------------------------------- substrings
 
 std::string fromto(const char *s, long long from, long long to) {
-  long long len = (long long)strlen(s);
+  if (from > to || to < 0) return std::string();
+  // only the bytes up to `to` matter: a long string is not measured whole
+  long long len = (long long)strnlen(s, (size_t)to + 1);
   if (from > to || to < 0 || from > len - 1) return std::string();
   if (from < 0) from = 0;
   if (to > len - 1) to = len - 1;
@@ -44,9 +46,8 @@ long long instr2(const char *s, const char *t) {
 }
 
 long long instr3(const char *s, const char *t, double p) {
-  long long len = (long long)strlen(s);
   long long pos = to_pos(p);
-  if (pos > len) return 0;
+  if (pos > 0 && (long long)strnlen(s, (size_t)pos) < pos) return 0;  // starts beyond the end
   if (pos < 1) pos = 1;
   if (!*t) return pos;
   const char *hit = strstr(s + pos - 1, t);

@@ -15,20 +15,21 @@ struct Args {
 void *interpreter_thread(void *p) {
   Args *a = (Args *)p;
   pthread_setname_np(pthread_self(), "ZubInterpreter");
-  mmain(a->argc, a->argv, zub_application());
+  mmain(a->argc, a->argv, zub_application(a->argc, a->argv));
   return nullptr;
 }
 }  // namespace
 
 int main(int argc, char **argv) {
   static Args args{argc, argv};
+  zub_application(argc, argv);  // before the thread: it reads the signature
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setstacksize(&attr, 64u << 20);
   pthread_t t;
   if (pthread_create(&t, &attr, interpreter_thread, &args) != 0) {
     // no thread available: run on this one
-    return mmain(argc, argv, zub_application());
+    return mmain(argc, argv, zub_application(argc, argv));
   }
   // Signals belong to the interpreter thread, so that its blocking reads and
   // waits are the ones interrupted.

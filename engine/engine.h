@@ -45,6 +45,21 @@ long long array_elements(const ArrayRecord *a);  // product of the bounds
 char **string_target_slot(StackEntry *e);
 void push_string_target(Symbol *sym, int nidx, const int *idx);  // nidx < 0: a variable  // the char* slot an stSTRINGREF names, or null
 
+// A string entry whose text is a variable's own buffer, pushed by the fused
+// form of PUSHSTRSYM for a consumer that only reads it (engine/fuse.cpp);
+// its `value` carries the mark, and the stack never releases such a text.
+constexpr double BORROWED_MARK = -1.25e-300;
+bool is_borrowed(const StackEntry *e);
+
+// ---------------------------------------------------------------- fused forms
+
+// While no debug trace is on, the run loop hands a command with a fused form
+// to run_quick, which runs it and the commands after it in one step and
+// leaves `current` on the last one it covered; it returns false when the
+// plain handler must run instead.
+void build_quick_forms(void);
+bool run_quick(Command *c);
+
 // ---------------------------------------------------------------- run-time compile
 
 // Set while a `compile` command runs the parser.

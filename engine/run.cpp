@@ -101,10 +101,16 @@ void run_it(ZubInterface *) {
   if (print_docu) {
     list_documentation();
   } else {
+    build_quick_forms();
     while (current != cmdhead && !endreason) {
       if (signal_arrived) act_on_signal();
       Command *c = current;
-      if (infolevel >= L_DEBUG) std_diag("executing", c->type, nullptr);
+      if (infolevel >= L_DEBUG) {
+        std_diag("executing", c->type, nullptr);
+      } else if (c->quick && run_quick(c)) {
+        if (!endreason || endreason == 1) current = current->next;
+        continue;
+      }
       int t = c->type;
       handler_fn h = (t > 0 && t < LAST_COMMAND) ? handlers[t] : nullptr;
       if (!h) {

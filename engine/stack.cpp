@@ -19,6 +19,8 @@ static StackEntry *new_node(StackEntry *below) {
   return e;
 }
 
+bool is_borrowed(const StackEntry *e) { return e->kind == stSTRING && e->value == BORROWED_MARK; }
+
 static inline bool owns_string(int kind) {
   return kind == stSTRING || kind == stSTRINGARRAYREF || kind == stNUMBERARRAYREF ||
          kind == stLABEL || kind == stGOTO || kind == stSWITCH_STRING || kind == stSTRINGREF;
@@ -33,7 +35,7 @@ void init_stack(void) {
 
 StackEntry *push(void) {
   StackEntry *e = stackhead;
-  if (owns_string(e->kind) && e->text) my_free(e->text);
+  if (owns_string(e->kind) && e->text && !is_borrowed(e)) my_free(e->text);
   e->text = nullptr;
   if (!e->prev) e->prev = new_node(e);
   stackhead = e->prev;
@@ -110,7 +112,11 @@ char **string_target_slot(StackEntry *e) {
   if (e->kind != stSTRINGREF || !e->text) return nullptr;
   StringTarget *t = (StringTarget *)e->text;
   Symbol *s = t->sym;
-  if (t->nidx < 0) return s->type == sySTRING ? (char **)&s->payload : nullptr;
+  if (t->nidx < 0) {
+    if (s->type != sySTRING) return nullptr;
+    s->sized = nullptr;  // the holder may change the text in place
+    return (char **)&s->payload;
+  }
   ArrayRecord *a = (ArrayRecord *)s->payload;
   if (!a || a->kind != 's' || a->dims != t->nidx || !a->elements) return nullptr;
   for (int i = 0; i < a->dims; i++)
@@ -170,7 +176,7 @@ StackEntry *pop(int kind) {
     if (e == stackroot) {
       if (spare.kind == stSTRING && spare.text) my_free(spare.text);
       r = &spare;
-    } else if (owns_string(k) && e->text) {
+    } else if (owns_string(k) && e->text && !is_borrowed(e)) {
       my_free(e->text);
     }
     r->text = nullptr;
@@ -268,8 +274,9 @@ static void popstrsym(Command *c) {
   StackEntry *e = pop(stSTRING);
   // take the popped string over instead of copying it: the node no longer owns it
   char *old = (char *)s->payload;
-  if (e->kind == stSTRINGTEXT) {
-    // a resolved in-place target still belongs to its variable
+  s->sized = nullptr;
+  if (e->kind == stSTRINGTEXT || is_borrowed(e)) {
+    // a resolved in-place target or a borrowed text still belongs to its variable
     if (e->text == old) return;
     s->payload = my_strdup((const char *)e->text);
   } else {

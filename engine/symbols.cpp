@@ -3,8 +3,24 @@
 #include "zub.h"
 
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 SymbolList *symroot, *symhead;
+
+// The global list is indexed by type and name. Symbols are only appended to
+// it and never removed, so a symbol's place in the list (kept beside it)
+// tells how many symbols a linear search would have compared.
+namespace {
+struct GlobalSlot {
+  Symbol *sym;
+  int pos;  // 1-based place in the global list
+};
+std::unordered_map<std::string_view, GlobalSlot> global_index[4];
+SymbolList *indexed_list;  // the global list the index belongs to
+Symbol *free_symbols;      // released records, reused by create_symbol
+SymbolList *free_lists;    // released lists, reused by pushsymlist
+}  // namespace
 
 static void append_symbol(SymbolList *l, Symbol *s) {
   if (l->last)
@@ -13,21 +29,33 @@ static void append_symbol(SymbolList *l, Symbol *s) {
     l->first = s;
   l->last = s;
   l->count++;
+  if (l == symroot && s->type >= 0 && s->type < 4 && indexed_list == symroot)
+    global_index[s->type].emplace(std::string_view(s->name), GlobalSlot{s, l->count});
 }
 
 Symbol *create_symbol(int type, const char *name) {
-  Symbol *s = (Symbol *)my_malloc(sizeof(Symbol));
+  Symbol *s = free_symbols;
+  if (s)
+    free_symbols = s->next;
+  else
+    s = (Symbol *)my_malloc(sizeof(Symbol));
   s->type = type;
   s->link = nullptr;
   s->next = nullptr;
   s->name = my_strdup(name);
   s->payload = nullptr;
   s->value = 0;
+  s->sized = nullptr;
+  s->size = 0;
   return s;
 }
 
 void pushsymlist(void) {
-  SymbolList *l = (SymbolList *)my_malloc(sizeof(SymbolList));
+  SymbolList *l = free_lists;
+  if (l)
+    free_lists = l->outer;
+  else
+    l = (SymbolList *)my_malloc(sizeof(SymbolList));
   l->first = l->last = nullptr;
   l->inner = nullptr;
   l->count = 0;
@@ -40,6 +68,8 @@ void init_symbols(void) {
   symroot = symhead = nullptr;
   pushsymlist();
   symroot = symhead;
+  for (auto &m : global_index) m.clear();
+  indexed_list = symroot;
 }
 
 const char *sym_string(Symbol *s) { return s->payload ? (const char *)s->payload : ""; }
@@ -47,6 +77,7 @@ const char *sym_string(Symbol *s) { return s->payload ? (const char *)s->payload
 void sym_set_string(Symbol *s, const char *text) {
   char *old = (char *)s->payload;
   s->payload = my_strdup(text);
+  s->sized = nullptr;
   if (old) my_free(old);
 }
 
@@ -61,16 +92,29 @@ static Symbol *search(SymbolList *l, const char *name, int type, int *compared) 
   return nullptr;
 }
 
+// Search the global list through its index, counting as the linear search
+// would: up to and including the match, or the whole list.
+static Symbol *search_global(const char *name, int type, int *compared) {
+  if (indexed_list != symroot || type < 0 || type >= 4) return search(symroot, name, type, compared);
+  auto it = global_index[type].find(std::string_view(name));
+  if (it == global_index[type].end()) {
+    *compared += symroot->count;
+    return nullptr;
+  }
+  *compared += it->second.pos;
+  return it->second.sym;
+}
+
 Symbol *get_sym(const char *name, int type, int mode) {
   if (!name) return nullptr;
   int compared = 0, lists = 0;
   Symbol *found = nullptr;
   SymbolList *first = (mode == 1) ? (symhead->outer ? symhead->outer : symroot) : symhead;
   lists++;
-  found = search(first, name, type, &compared);
+  found = first == symroot ? search_global(name, type, &compared) : search(first, name, type, &compared);
   if (!found && mode != 2 && mode != 4 && first != symroot) {
     lists++;
-    found = search(symroot, name, type, &compared);
+    found = search_global(name, type, &compared);
   }
   if (found) {
     if (infolevel >= L_DEBUG) {
@@ -104,6 +148,7 @@ void freesym(Symbol *s) {
   } else if (s->type == sySTRING) {
     if (infolevel >= L_DEBUG) error(L_DEBUG, strf("removing string symbol '%s'", s->name));
     my_free(s->payload);
+    s->sized = nullptr;
   } else if (s->type == syARRAY) {
     if (infolevel >= L_DEBUG) error(L_DEBUG, strf("removing array symbol '%s()'", s->name));
     ArrayRecord *a = (ArrayRecord *)s->payload;
@@ -134,14 +179,16 @@ void popsymlist(void) {
   for (Symbol *s = l->first; s;) {
     Symbol *nx = s->next;
     freesym(s);
-    my_free(s);
+    s->next = free_symbols;
+    free_symbols = s;
     n++;
     s = nx;
   }
   if (infolevel >= L_DEBUG) error(L_DEBUG, strf("removed symbol list with %d symbols", n));
   symhead = l->outer;
   symhead->inner = nullptr;
-  my_free(l);
+  l->outer = free_lists;
+  free_lists = l;
 }
 
 void link_symbols(Symbol *alias, Symbol *target) {

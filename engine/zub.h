@@ -39,6 +39,7 @@ struct Command {
   int line;
   libfile *lib;
   int switch_id;
+  void *quick;  // fused form run in its place while no debug trace is on (engine/fuse.cpp)
 };
 
 // Kinds of value-stack entries (and the extra kinds a pop may request).
@@ -81,6 +82,8 @@ struct Symbol {
   char *name;     // qualified name, owned
   void *payload;  // string (owned, null reads "") or ArrayRecord (owned)
   double value;
+  char *sized;     // the string payload whose length is `size` (null: not known)
+  size_t size;
 };
 
 struct SymbolList {

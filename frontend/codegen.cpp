@@ -36,14 +36,11 @@ static void link_label(Command *c) {
   labelhead = c;
 }
 
-// Compile-time search of the label chain for LABEL, cSUBLINK and
-// USER_FUNCTION commands of exactly this name.
-static Command *find_defined_label(const char *name) {
-  for (Command *c = labelroot; c; c = c->next_link) {
-    if (c->type != LABEL && c->type != cSUBLINK && c->type != USER_FUNCTION) continue;
-    if (c->operand && !strcmp((const char *)c->operand, name)) return c;
-  }
-  return nullptr;
+// Compile-time check for a LABEL, cSUBLINK or USER_FUNCTION command of
+// exactly this name, through the label chain's index.
+Command *search_label(const char *name, int flags);  // engine/jumps.cpp
+static bool label_defined(const char *name) {
+  return search_label(name, 1 | 2 | 4) != nullptr;  // functions, sublinks and labels
 }
 
 Command *create_named(int type, const char *name) { return add_command(type, name); }
@@ -140,7 +137,7 @@ void create_gosub(const char *label) { append_jump(GOSUB, jump_target(label)); }
 void create_call(const char *name) { append_jump(CALL, name); }
 
 void create_label(const char *name, int type) {
-  if (find_defined_label(name)) {
+  if (label_defined(name)) {
     error(L_ERROR, strf("duplicate %s '%s'", type == USER_FUNCTION ? "subroutine" : "label", strip(name)));
     return;
   }
@@ -153,7 +150,7 @@ void create_sublink(const char *name) {
   if (!inlib) return;
   const char *dot = strchr(name, '.');
   std::string link = std::string("main") + (dot ? dot : std::string(".") + name);
-  if (find_defined_label(link.c_str())) {
+  if (label_defined(link.c_str())) {
     error(L_ERROR, strf("duplicate subroutine '%s'", strip(link.c_str())));
     return;
   }

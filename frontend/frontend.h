@@ -127,4 +127,5 @@ void create_strrelop(int op);
 void create_boole(int op);
 void create_docu(const char *text);
 void create_print(int kind);
+void create_openwin(void);  // window open: after its six arguments
 Command *create_named(int type, const char *name);  // a command on a name (q'd by the caller)

@@ -56,7 +56,11 @@ static std::string for_variable;
 %token tSYSTEM2 tPEEK tPEEK2 tPOKE tDATE tTIME tTOKEN tTOKENALT tSPLIT tSPLITALT tGLOB tMESSAGE
 %token tIMAGE tSVG tTRANSLATE tGET tMOUSE tISMOUSEIN tKEYBOARD tPASTE tGETNUM
 
-/* Lowest to highest; each comparison has a level of its own. */
+/* Lowest to highest; each comparison has a level of its own. tGUIARG
+   and ',' rank the last argument of a GUI function written without
+   parentheses: it takes in every operator and every further argument. */
+%precedence tGUIARG
+%precedence ','
 %left tOR
 %left tAND
 %precedence tNOT
@@ -80,9 +84,12 @@ static std::string for_variable;
 %printer { fprintf(yyo, "%g", $$); } <fnum>
 %printer { fprintf(yyo, "%d", $$); } <sep>
 
-/* The grammar has no conflicts: operator precedences decide every
-   expression, and each block form is told apart by its next token. */
-%expect 0
+/* Operator precedences decide every expression, and each block form is
+   told apart by its next token. The only conflicts: in a short if, a
+   "mouse message$" without argument followed at once by a statement that
+   starts with a string reads that string as its argument (one shift/reduce
+   conflict per token that can start a string, all resolved by shifting). */
+%expect 16
 
 %%
 
@@ -888,20 +895,225 @@ endsub:
   ;
 
 /* ---------------------------------------------------------------- graphical interface
-   The statements and functions of the graphical interface go into these
-   three rules. The placeholder alternatives use tFILL, which no program
-   text produces, so they never match. */
+   Each statement compiles its arguments in source order and appends its own
+   command; each function appends a FUNCTION with its code. A rectangle is
+   two coordinate pairs joined by a comma or by 'to'. A function's last
+   argument written without parentheses takes in every operator after it
+   (tGUIARG ranks below them all). */
+
+rect:
+    coordinates ',' coordinates
+  | coordinates tTO coordinates
+  ;
 
 gui_statement:
-    tFILL tNEXT
+    tWINDOW tOPEN rect ',' string_expression ',' string_expression { create_openwin(); }
+  | tWINDOW tCLOSE string_expression { cmd(CLOSEWIN); }
+  | tWINDOW tSET string_expression ',' string_expression { cmd(WINSET4); }
+  | tWINDOW tSET string_expression ',' string_expression ',' string_expression { cmd(WINSET1); }
+  | tWINDOW tSET string_expression ',' string_expression ',' expression ',' expression { cmd(WINSET3); }
+  | tBUTTON rect ',' string_expression ',' string_expression ',' string_expression { cmd(CREATEBUTTON); }
+  | tBUTTON tIMAGE coordinates ',' string_expression ',' string_expression ',' string_expression ',' string_expression ',' string_expression { cmd(BUTTONIMAGE); }
+  | tMENU string_expression ',' string_expression ',' string_expression ',' string_expression { cmd(CREATEMENU); }
+  | tMENU tSET string_expression ',' expression ',' string_expression { cmd(MENU2); }
+  | tMENU tSET string_expression ',' string_expression ',' string_expression ',' string_expression { cmd(MENU3); }
+  | tCHECKBOX coordinates ',' string_expression ',' string_expression ',' expression ',' string_expression { cmd(CREATECHECKBOX); }
+  | tCHECKBOX tIMAGE coordinates ',' string_expression ',' string_expression ',' string_expression ',' string_expression ',' string_expression ',' expression ',' string_expression { cmd(CHECKBOXIMAGE); }
+  | tCHECKBOX tSET string_expression ',' expression { cmd(CHECKBOXSET); }
+  | tRADIOBUTTON coordinates ',' string_expression ',' string_expression ',' expression ',' string_expression { cmd(CREATERADIOBUTTON); }
+  | tRADIOBUTTON tSET string_expression ',' expression { cmd(RADIOSET); }
+  | tTEXTCONTROL rect ',' string_expression ',' string_expression ',' string_expression ',' string_expression { cmd(CREATETEXTCONTROL); }
+  | tTEXTCONTROL tSET string_expression ',' string_expression { cmd(TEXTCONTROL2); }
+  | tTEXTCONTROL tSET string_expression ',' expression { cmd(TEXTCONTROL3); }
+  | tTEXTCONTROL tCLEAR string_expression { cmd(TEXTCONTROL4); }
+  | tLISTBOX rect ',' string_expression ',' expression ',' string_expression { cmd(CREATELISTBOX); }
+  | tLISTBOX tCLEAR string_expression { cmd(CLEARITEMS); }
+  | tLISTBOX tADD string_expression ',' string_expression { cmd(LISTBOXADD1); }
+  | tLISTBOX tADD string_expression ',' expression ',' string_expression { cmd(LISTBOXADD2); }
+  | tLISTBOX tREMOVE string_expression ',' string_expression { cmd(REMOVEITEM); }
+  | tLISTBOX tREMOVE string_expression ',' expression { cmd(LISTBOXREMOVE); }
+  | tLISTBOX tSELECT string_expression ',' expression { cmd(LISTBOXSELECT); }
+  | tLISTBOX tSORT string_expression { cmd(LISTSORT); }
+  | tDROPBOX rect ',' string_expression ',' string_expression ',' string_expression { cmd(CREATEDROPBOX); }
+  | tDROPBOX tADD string_expression ',' string_expression { cmd(CREATEITEM); }
+  | tDROPBOX tCLEAR string_expression { cmd(DROPBOXCLEAR); }
+  | tDROPBOX tREMOVE string_expression ',' expression { cmd(DROPBOXREMOVE); }
+  | tDROPBOX tSELECT string_expression ',' expression { cmd(DROPBOXSELECT); }
+  | tALERT string_expression ',' string_expression ',' string_expression { cmd(CREATEALERT); }
+  | tTEXT coordinates ',' string_expression ',' string_expression ',' string_expression { cmd(TEXT); }
+  | tTEXT rect ',' string_expression ',' string_expression ',' string_expression { cmd(TEXT2); }
+  | tTEXT tSET string_expression ',' string_expression { cmd(TEXTALIGN); }
+  | tLOCALIZE { cmd(LOCALIZE); }
+  | tLOCALIZE string_expression { cmd(LOCALIZE2); }
+  | tDRAW tTEXT coordinates ',' string_expression ',' string_expression { cmd(DRAWTEXT); }
+  | tDRAW tRECT rect ',' string_expression { cmd(DRAWRECT); }
+  | tDRAW tFLUSH string_expression { cmd(DRAWCLEAR); }
+  | tDRAW tSET string_expression ',' string_expression { cmd(DRAWSET1); }
+  | tDRAW tSET expression ',' string_expression { cmd(DRAWSET2); }
+  | tDRAW tSET string_expression ',' expression ',' expression ',' expression ',' string_expression { cmd(WINSET2); }
+  | tDRAW tSET string_expression ',' expression { cmd(DRAWSET3); }
+  | tDRAW tSET string_expression ',' string_expression ',' string_expression { cmd(DRAWSET4); }
+  | tDRAW tDOT coordinates ',' string_expression { cmd(DOT); }
+  | tDRAW tLINE rect ',' string_expression { cmd(LINE); }
+  | tDRAW tCIRCLE coordinates ',' expression ',' string_expression { cmd(CIRCLE); }
+  | tDRAW tELLIPSE coordinates ',' expression ',' expression ',' string_expression { cmd(DRAWELLIPSE); }
+  | tDRAW tCURVE coordinates ',' coordinates ',' coordinates ',' coordinates ',' string_expression { cmd(DRAWCURVE); }
+  | tDRAW tBITMAP coordinates ',' string_expression ',' string_expression ',' string_expression { cmd(BITMAPDRAW); }
+  | tDRAW tBITMAP rect ',' string_expression ',' string_expression ',' string_expression { cmd(BITMAPDRAW2); }
+  | tLAYOUT string_expression ',' string_expression { cmd(SETLAYOUT); }
+  | tSHORTCUT string_expression ',' string_expression ',' string_expression { cmd(SHORTCUT); }
+  | tTEXTEDIT rect ',' string_expression ',' expression ',' string_expression { cmd(TEXTEDIT); }
+  | tTEXTEDIT tADD string_expression ',' string_expression { cmd(TEXTADD); }
+  | tTEXTEDIT tSET string_expression ',' string_expression { cmd(TEXTSET); }
+  | tTEXTEDIT tSET string_expression ',' string_expression ',' expression { cmd(TEXTSET2); }
+  | tTEXTEDIT tSET string_expression ',' string_expression ',' string_expression { cmd(TEXTSET3); }
+  | tTEXTEDIT tCOLOUR string_expression ',' string_expression ',' string_expression { cmd(TEXTCOLOR1); }
+  | tTEXTEDIT tCOLOUR string_expression ',' string_expression ',' expression ',' expression ',' expression { cmd(TEXTCOLOR2); }
+  | tTEXTEDIT tCLEAR string_expression { cmd(TEXTCLEAR); }
+  | tVIEW rect ',' string_expression ',' string_expression { cmd(VIEW); }
+  | tVIEW tREMOVE string_expression { cmd(WINCLEAR); }
+  | tVIEW tDROPZONE string_expression { cmd(DROPZONE); }
+  | tBOXVIEW rect ',' string_expression ',' string_expression ',' expression ',' string_expression { cmd(BOXVIEW); }
+  | tTABVIEW rect ',' string_expression ',' string_expression ',' string_expression { cmd(TAB); }
+  | tTABVIEW tSET string_expression ',' expression { cmd(TABSET); }
+  | tTABVIEW tADD string_expression ',' string_expression { cmd(TABADD); }
+  | tTABVIEW tREMOVE string_expression ',' expression { cmd(TABDEL); }
+  | tSLIDER rect ',' string_expression ',' string_expression ',' expression ',' expression ',' string_expression { cmd(SLIDER1); }
+  | tSLIDER rect ',' string_expression ',' string_expression ',' expression ',' expression ',' string_expression ',' string_expression { cmd(SLIDER2); }
+  | tSLIDER tLABEL string_expression ',' string_expression ',' string_expression { cmd(SLIDER3); }
+  | tSLIDER tSET string_expression ',' string_expression ',' expression { cmd(SLIDER4); }
+  | tSLIDER tCOLOUR string_expression ',' string_expression ',' expression ',' expression ',' expression { cmd(SLIDER5); }
+  | tSLIDER tSET string_expression ',' expression { cmd(SLIDER6); }
+  | tLAUNCH string_expression { cmd(LAUNCH); }
+  | tOPTION tSET string_expression ',' string_expression ',' string_expression { cmd(OPTION1); }
+  | tOPTION tCOLOUR string_expression ',' string_expression ',' expression ',' expression ',' expression { cmd(OPTION2); }
+  | tOPTION tSET string_expression ',' string_expression { cmd(OPTION4); }
+  | tOPTION tSET string_expression ',' string_expression ',' expression { cmd(OPTION5); }
+  | tOPTION tSET string_expression ',' string_expression ',' expression ',' expression { cmd(OPTION3); }
+  | tBITMAP coordinates ',' string_expression { cmd(BITMAP); }
+  | tBITMAP tGETNUM rect ',' string_expression ',' string_expression { cmd(BITMAPGET); }
+  | tBITMAP tGETNUM expression ',' string_expression ',' string_expression { cmd(BITMAPGET2); }
+  | tBITMAP tGETNUM string_expression ',' string_expression ',' string_expression { cmd(BITMAPGETICON); }
+  | tBITMAP tREMOVE string_expression { cmd(BITMAPREMOVE); }
+  | tSCREENSHOT rect ',' string_expression { cmd(SCREENSHOT); }
+  | tCANVAS rect ',' string_expression ',' string_expression { cmd(CANVAS); }
+  | tCOLORCONTROL coordinates ',' string_expression ',' string_expression { cmd(COLORCONTROL1); }
+  | tCOLORCONTROL tSET string_expression ',' expression ',' expression ',' expression { cmd(COLORCONTROL2); }
+  | tTREEBOX rect ',' string_expression ',' expression ',' string_expression { cmd(TREEBOX1); }
+  | tTREEBOX tADD string_expression ',' string_expression { cmd(TREEBOX2); }
+  | tTREEBOX tADD string_expression ',' string_expression ',' string_expression ',' expression { cmd(TREEBOX3); }
+  | tTREEBOX tADD string_expression ',' string_expression ',' expression ',' expression ',' expression { cmd(TREEBOX13); }
+  | tTREEBOX tADD string_expression ',' string_expression ',' expression { cmd(TREEBOX12); }
+  | tTREEBOX tCLEAR string_expression { cmd(TREEBOX4); }
+  | tTREEBOX tREMOVE string_expression ',' string_expression { cmd(TREEBOX5); }
+  | tTREEBOX tSELECT string_expression ',' expression { cmd(TREEBOX7); }
+  | tTREEBOX tREMOVE string_expression ',' expression { cmd(TREEBOX8); }
+  | tTREEBOX tREMOVE string_expression ',' string_expression ',' string_expression { cmd(TREEBOX9); }
+  | tTREEBOX tEXPAND string_expression ',' string_expression { cmd(TREEBOX10); }
+  | tTREEBOX tCOLLAPSE string_expression ',' string_expression { cmd(TREEBOX11); }
+  | tTREEBOX tSORT string_expression { cmd(TREESORT); }
+  | tTOOLTIP string_expression ',' string_expression { cmd(TOOLTIP); }
+  | tTOOLTIP tCOLOUR string_expression ',' expression ',' expression ',' expression { cmd(TOOLTIPCOLOR); }
+  | tCOLUMNBOX rect ',' string_expression ',' expression ',' string_expression ',' string_expression { cmd(FILEBOX); }
+  | tCOLUMNBOX tADD string_expression ',' expression ',' expression ',' expression ',' string_expression { cmd(COLUMNBOXADD); }
+  | tCOLUMNBOX tCOLUMN string_expression ',' string_expression ',' expression ',' expression ',' expression ',' expression ',' string_expression { cmd(FILEBOXADD2); }
+  | tCOLUMNBOX tCLEAR string_expression { cmd(FILEBOXCLEAR); }
+  | tCOLUMNBOX tREMOVE string_expression ',' expression { cmd(COLUMNBOXREMOVE); }
+  | tCOLUMNBOX tSELECT string_expression ',' expression { cmd(COLUMNBOXSELECT); }
+  | tCOLUMNBOX tCOLOUR string_expression ',' string_expression ',' expression ',' expression ',' expression { cmd(COLUMNBOXCOLOR); }
+  | tCALENDAR coordinates ',' string_expression ',' string_expression ',' string_expression ',' string_expression { cmd(CALENDAR1); }
+  | tCALENDAR tSET string_expression ',' string_expression { cmd(CALENDAR3); }
+  | tSCROLLBAR string_expression ',' expression ',' string_expression { cmd(SCROLLBAR); }
+  | tSCROLLBAR tSET string_expression ',' string_expression ',' expression { cmd(SCROLLBARSET1); }
+  | tSCROLLBAR tSET string_expression ',' string_expression ',' expression ',' expression { cmd(SCROLLBARSET2); }
+  | tSCROLLBAR tSET string_expression ',' string_expression { cmd(SCROLLBARSET3); }
+  | tSUBMENU string_expression ',' string_expression ',' string_expression ',' string_expression ',' string_expression { cmd(SUBMENU1); }
+  | tSUBMENU tSET string_expression ',' string_expression ',' expression ',' string_expression { cmd(SUBMENU2); }
+  | tSUBMENU tSET string_expression ',' string_expression ',' string_expression ',' string_expression ',' string_expression { cmd(SUBMENU3); }
+  | tSTATUSBAR rect ',' string_expression ',' string_expression ',' string_expression ',' string_expression { cmd(STATUSBAR); }
+  | tSTATUSBAR tSET string_expression ',' string_expression ',' string_expression ',' expression { cmd(STATUSBARSET); }
+  | tSTATUSBAR tSET string_expression ',' expression ',' expression ',' expression { cmd(STATUSBARSET3); }
+  | tSPINCONTROL coordinates ',' string_expression ',' string_expression ',' expression ',' expression ',' expression ',' string_expression { cmd(SPINCONTROL1); }
+  | tSPINCONTROL tSET string_expression ',' expression { cmd(SPINCONTROL2); }
+  | tCLIPBOARD tCOPY string_expression { cmd(CLIPBOARDCOPY); }
+  | tPRINTER tSETUP string_expression { cmd(PRINTERCONFIG); }
+  | tMOUSE tSET string_expression { cmd(MOUSESET); }
+  | tSOUND tSTOP expression { cmd(SOUNDSTOP); }
+  | tSOUND tWAIT expression { cmd(SOUNDWAIT); }
+  | tSPLITVIEW rect ',' string_expression ',' expression ',' expression ',' string_expression { cmd(SPLITVIEW1); }
+  | tSPLITVIEW tSET string_expression ',' string_expression ',' expression { cmd(SPLITVIEW2); }
+  | tSPLITVIEW tSET string_expression ',' string_expression ',' expression ',' expression { cmd(SPLITVIEW3); }
+  | tSTACKVIEW rect ',' string_expression ',' expression ',' string_expression { cmd(STACKVIEW1); }
+  | tSTACKVIEW tSET string_expression ',' expression { cmd(STACKVIEW2); }
+  | tTEXTURL coordinates ',' string_expression ',' string_expression ',' string_expression ',' string_expression { cmd(TEXTURL1); }
+  | tTEXTURL tCOLOUR string_expression ',' string_expression ',' expression ',' expression ',' expression { cmd(TEXTURL2); }
   ;
 
 gui_function:
-    tFILL tTO coordinates tTO
+    tWINDOW tCOUNT { create_function(fWINDOWCOUNT); }
+  | tWINDOW tGETNUM string_expression ',' string_expression %prec tGUIARG { create_function(fWINDOWGETNUM); }
+  | tLISTBOX tCOUNT string_expression %prec tGUIARG { create_function(fLISTBOXCOUNT); }
+  | tLISTBOX tGETNUM string_expression %prec tGUIARG { create_function(fLISTBOXGETNUM); }
+  | tDROPBOX tCOUNT string_expression %prec tGUIARG { create_function(fDROPBOXCOUNT); }
+  | tDROPBOX tGETNUM string_expression %prec tGUIARG { create_function(fDROPBOXGETNUM); }
+  | tALERT string_expression ',' string_expression ',' string_expression ',' string_expression ',' string_expression %prec tGUIARG { create_function(fALERT); }
+  | tDRAW tIMAGE coordinates ',' string_expression ',' string_expression %prec tGUIARG { create_function(fDRAWIMAGE); }
+  | tDRAW tIMAGE rect ',' string_expression ',' string_expression %prec tGUIARG { create_function(fDRAWIMAGE2); }
+  | tDRAW tGETNUM string_expression ',' string_expression ',' string_expression %prec tGUIARG { create_function(fDRAWGETNUM2); }
+  | tDRAW tGETNUM string_expression ',' string_expression %prec tGUIARG { create_function(fDRAWGETNUM); }
+  | tDRAW tGETNUM coordinates ',' string_expression ',' string_expression %prec tGUIARG { create_function(fDRAWGETNUM3); }
+  | tTEXTEDIT tGETNUM string_expression ',' string_expression %prec tGUIARG { create_function(fTEXTEDITGETNUM); }
+  | tTEXTEDIT tGETNUM string_expression ',' string_expression ',' expression %prec tGUIARG { create_function(fTEXTEDITGETNUM2); }
+  | tTEXTEDIT tGETNUM string_expression ',' string_expression ',' string_expression %prec tGUIARG { create_function(fTEXTEDITGETNUM3); }
+  | tVIEW tGETNUM string_expression ',' string_expression %prec tGUIARG { create_function(fVIEWGETNUM); }
+  | tTABVIEW tGETNUM string_expression %prec tGUIARG { create_function(fTABVIEWGETNUM); }
+  | tSLIDER tGETNUM string_expression %prec tGUIARG { create_function(fSLIDERGETNUM); }
+  | tBITMAP tSAVE string_expression ',' string_expression ',' string_expression %prec tGUIARG { create_function(fBITMAPSAVE); }
+  | tBITMAP tIMAGE string_expression ',' string_expression %prec tGUIARG { create_function(fBITMAPIMAGE); }
+  | tBITMAP tGETNUM string_expression ',' string_expression %prec tGUIARG { create_function(fBITMAPGETNUM); }
+  | tBITMAP tCOLOUR expression ',' expression ',' string_expression ',' string_expression %prec tGUIARG { create_function(fBITMAPCOLOUR); }
+  | tCOLORCONTROL tGETNUM string_expression ',' string_expression %prec tGUIARG { create_function(fCOLORCONTROLGETNUM); }
+  | tTREEBOX tCOUNT string_expression %prec tGUIARG { create_function(fTREEBOXCOUNT); }
+  | tTREEBOX tGETNUM string_expression %prec tGUIARG { create_function(fTREEBOXGETNUM); }
+  | tTREEBOX tGETNUM string_expression ',' string_expression ',' expression %prec tGUIARG { create_function(fTREEBOXGETNUM2); }
+  | tCOLUMNBOX tCOUNT string_expression %prec tGUIARG { create_function(fCOLUMNBOXCOUNT); }
+  | tCOLUMNBOX tGETNUM string_expression %prec tGUIARG { create_function(fCOLUMNBOXGETNUM); }
+  | tSCROLLBAR tGETNUM string_expression ',' string_expression %prec tGUIARG { create_function(fSCROLLBARGETNUM); }
+  | tSPINCONTROL tGETNUM string_expression %prec tGUIARG { create_function(fSPINCONTROLGETNUM); }
+  | tPRINTER string_expression ',' string_expression ',' string_expression %prec tGUIARG { create_function(fPRINTER); }
+  | tSOUND tPLAY string_expression %prec tGUIARG { create_function(fSOUNDPLAY); }
+  | tSPLITVIEW tGETNUM string_expression ',' string_expression %prec tGUIARG { create_function(fSPLITVIEWGETNUM); }
+  | tSTACKVIEW tGETNUM string_expression %prec tGUIARG { create_function(fSTACKVIEWGETNUM); }
+  | tSVG rect ',' string_expression ',' string_expression %prec tGUIARG { create_function(fSVG); }
+  | tISMOUSEIN string_expression %prec tGUIARG { create_function(fISMOUSEIN); }
+  | tNUMMESSAGE tMSEND string_expression ',' string_expression %prec tGUIARG { create_function(fMESSAGESEND); }
+  | tTHREAD tREMOVE string_expression ',' expression %prec tGUIARG { create_function(fTHREADREMOVE); }
+  | tTHREAD tGETNUM string_expression ',' string_expression %prec tGUIARG { create_function(fTHREADGETNUM); }
+  | tISCOMPUTERON { create_function(fISCOMPUTERON); }
   ;
 
 gui_string_function:
-    tFILL tSTEP
+    tTEXTCONTROL tGET string_expression %prec tGUIARG { create_function(fTEXTCONTROLGET); }
+  | tLISTBOX tGET string_expression ',' expression %prec tGUIARG { create_function(fLISTBOXGET); }
+  | tDROPBOX tGET string_expression ',' expression %prec tGUIARG { create_function(fDROPBOXGET); }
+  | tDRAW tGET string_expression %prec tGUIARG { create_function(fDRAWGET); }
+  | tTEXTEDIT tGET string_expression %prec tGUIARG { create_function(fTEXTEDITGET); }
+  | tTEXTEDIT tGET string_expression ',' expression %prec tGUIARG { create_function(fTEXTEDITGET3); }
+  | tTEXTEDIT tGET string_expression ',' string_expression %prec tGUIARG { create_function(fTEXTEDITGET2); }
+  | tTREEBOX tGET string_expression ',' expression %prec tGUIARG { create_function(fTREEBOXGET); }
+  | tCOLUMNBOX tGET string_expression ',' expression ',' expression %prec tGUIARG { create_function(fCOLUMNBOXGET); }
+  | tCALENDAR tGET string_expression %prec tGUIARG { create_function(fCALENDARGET); }
+  | tCLIPBOARD tPASTE { create_function(fCLIPBOARDPASTE); }
+  | tMOUSE tMESSAGE { create_function(fMOUSEMESSAGE); }
+  | tMOUSE tMESSAGE '(' ')' { create_function(fMOUSEMESSAGE); }
+  | tMOUSE tMESSAGE string_expression %prec tGUIARG { create_function(fMOUSEMESSAGE2); }
+  | tMESSAGE { create_function(fMESSAGE); }
+  | tMESSAGE '(' ')' { create_function(fMESSAGE); }
+  | tTRANSLATE '(' string_expression ')' { create_function(fTRANSLATE); }
+  | tFILEPANEL string_expression ',' string_expression ',' string_expression %prec tGUIARG { create_function(fFILEPANEL); }
+  | tFILEPANEL string_expression ',' string_expression ',' string_expression ',' string_expression %prec tGUIARG { create_function(fFILEPANEL2); }
+  | tKEYBOARD tMESSAGE string_expression %prec tGUIARG { create_function(fKEYBOARDMESSAGE); }
+  | tPOPUPMENU coordinates ',' string_expression ',' string_expression %prec tGUIARG { create_function(fPOPUPMENU); }
   ;
 
 %%

@@ -1,4 +1,4 @@
-local n = 300000
+local n = 2000000
 local flag = {}
 for i = 0, n do flag[i] = 0 end
 local count = 0
@@ -8,7 +8,7 @@ for i = 2, n do
     for j = i * i, n, i do flag[j] = 1 end
   end
 end
-local m = 30000
+local m = 100000
 local a = {}
 local seed = 42
 for i = 1, m do

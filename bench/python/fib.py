@@ -2,4 +2,8 @@ def fib(n):
     if n < 2:
         return n
     return fib(n - 1) + fib(n - 2)
-print(fib(27))
+
+def main():
+    print(fib(30))
+
+main()

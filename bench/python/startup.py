@@ -1,1 +1,5 @@
-print("hello")
+
+def main():
+    print("hello")
+
+main()

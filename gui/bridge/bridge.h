@@ -1,19 +1,39 @@
 // The bridge between the interpreter core and the application object: the
-// zi_ functions the core calls, and the main thread's loop.
+// zi_ functions the core calls, the handlers' helpers and the main loop.
 #pragma once
 
 #include <string>
 
 class ZubInterface;
+struct Command;
+struct StackEntry;
 
-ZubInterface *zub_application(void);
+ZubInterface *zub_application(int argc, char **argv);
 void zub_main_loop(void);  // runs on the main thread until the program ends
 [[noreturn]] void zi_exit(int code, ZubInterface *app);
 void zi_SetMainFileName(const char *name, ZubInterface *app);
 std::string zi_GetApplicationDirectory(ZubInterface *app);
+void zi_SetCurrentLineNumber(int line, const char *file, ZubInterface *app);
 
-struct Command;
-struct StackEntry;
 // GUI function codes: `args` are the popped arguments in source order (valid
 // until the next push); pushes the one result.
 void gui_function(Command *cmd, int code, StackEntry **args, int nargs);
+
+// windows the program opened and has not closed
+extern int winopened;
+
+// scripting: the socket name for a signature, the listener and the sender
+std::string scripting_socket_name(const std::string &signature);
+std::string scripting_socket_path(const std::string &signature, std::string *why);
+void scripting_start(ZubInterface *app);
+void scripting_stop(void);
+void scripting_collected(void);  // the program polled: the cap starts over
+int zi_MessageSend(const char *signature, const char *text, ZubInterface *app);
+
+// the message size limit: cuts `text` at a "|" boundary within `limit`
+// characters and moves the rest to `rest`
+void cut_messages(std::string &text, std::string &rest, size_t limit);
+
+// views' metrics for the peek keys
+int zi_ScrollbarWidth(ZubInterface *app);
+int zi_TabHeight(ZubInterface *app);

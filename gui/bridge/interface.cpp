@@ -1,0 +1,269 @@
+// The application object: signature scan, construction, the GUI error
+// reports, shutdown with its exit code, and the loading of the GUI library
+// onto the main thread at the first statement that needs it.
+#include "zubinterface.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "../../engine/zub.h"
+#include "bridge.h"
+
+#ifndef ZUB_GUI_LIBDIR
+#define ZUB_GUI_LIBDIR "/usr/local/lib/zub"
+#endif
+
+char *refsRec;
+
+// ------------------------------------------------------------ signature
+
+static const char *default_signature = "application/x-vnd.zub-app";
+
+static const char *find_nocase(const char *hay, const char *needle) {
+  size_t n = strlen(needle);
+  for (; *hay; hay++)
+    if (!strncasecmp(hay, needle, n)) return hay;
+  return nullptr;
+}
+
+std::string readSignature(int argc, char **argv) {
+  std::string sig = default_signature;
+  const char *file = nullptr;
+  for (int i = 1; i < argc; i++) {
+    if (argv[i][0] != '-') {
+      file = argv[i];
+      break;
+    }
+  }
+  if (!file) return sig;
+  // Only a regular file is read: opening a pipe or FIFO would block, or
+  // disturb the writer the interpreter is about to read from.
+  struct stat st;
+  if (stat(file, &st) != 0 || !S_ISREG(st.st_mode)) return sig;
+  int fd = open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return sig;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return sig;
+  }
+  char buf[1025];
+  size_t got = 0;
+  while (got < 1024) {
+    ssize_t n = read(fd, buf + got, 1024 - got);
+    if (n <= 0) break;
+    got += (size_t)n;
+  }
+  close(fd);
+  buf[got] = 0;  // the text also ends at the first zero byte
+  const char *m = find_nocase(buf, "MIMETYPE");
+  if (!m) return sig;
+  const char *q1 = strchr(m, '"');
+  if (!q1) return sig;
+  const char *q2 = strchr(q1 + 1, '"');
+  if (!q2) return sig;
+  return std::string(q1 + 1, (size_t)(q2 - q1 - 1));
+}
+
+// ------------------------------------------------------------ object
+
+static std::string executable_directory() {
+  char buf[PATH_MAX + 1];
+  ssize_t n = readlink("/proc/self/exe", buf, PATH_MAX);
+  if (n <= 0) return "";
+  buf[n] = 0;
+  char *slash = strrchr(buf, '/');
+  if (!slash) return "";
+  if (slash == buf) return "/";
+  *slash = 0;
+  return buf;
+}
+
+ZubInterface::ZubInterface(int, char **, const std::string &sig) : signature(sig) {
+  appDirectory = executable_directory();
+  mouseResult.assign(63, ' ');
+}
+
+ZubInterface::~ZubInterface() {}
+
+std::string ZubInterface::GetApplicationDirectory() { return appDirectory; }
+
+void ZubInterface::SetMainFileName(const char *name) { mainFileName = name ? name : ""; }
+
+void ZubInterface::SetCurrentLineNumber(int line, const char *fileName) {
+  currentLine = line;
+  if (fileName && !strcmp(fileName, "main"))
+    currentFileName = mainFileName;
+  else
+    currentFileName = fileName ? fileName : "";
+}
+
+void ZubInterface::Error(const char *name, const char *kind) {
+  ErrorGen(gui_type_error(name ? name : "", kind).text);
+}
+
+void ZubInterface::ErrorGen(const std::string &message) {
+  flush_output();
+  if (curinized) terminal_end();
+  std::string out = strf("---Error in %s, line %d: ", currentFileName.c_str(), currentLine);
+  out += message;
+  out += "\n---Error: Program stopped due to an error \n";
+  fwrite(out.data(), 1, out.size(), stderr);
+  fflush(stderr);
+  KillThread(-1);
+}
+
+void ZubInterface::KillThread(int code) {
+  errorCode = code;
+  ExitRequested();
+}
+
+void ZubInterface::ExitRequested() {
+  fflush(stdout);
+  fflush(stderr);
+  if (!gui) {
+    scripting_stop();
+    exit(errorCode);
+  }
+  scripting_stop();
+  // The main thread leaves its loop once every window is closed and ends
+  // the process with errorCode; this thread waits for that.
+  gui->Shutdown();
+  for (;;) pause();
+}
+
+// ------------------------------------------------------------ queue
+
+void ZubInterface::AppendPending(const std::string &text) {
+  pthread_mutex_lock(&appLock);
+  pendingMessages += text;
+  pthread_mutex_unlock(&appLock);
+}
+
+void ZubInterface::QuitRequested() {
+  pthread_mutex_lock(&appLock);
+  quitRequested = true;
+  pthread_mutex_unlock(&appLock);
+}
+
+void ZubInterface::RefsReceived(const char *path) {
+  pthread_mutex_lock(&appLock);
+  char *old = refsRec;
+  refsRec = my_strdup(path);
+  my_free(old);
+  pendingMessages += std::string("_RefsReceived:") + refsRec + "|";
+  pthread_mutex_unlock(&appLock);
+}
+
+void cut_messages(std::string &text, std::string &rest, size_t limit) {
+  rest.clear();
+  if (text.size() <= limit) return;
+  size_t cut = text.rfind('|', limit - 1);
+  cut = (cut == std::string::npos) ? limit : cut + 1;
+  rest.assign(text, cut, std::string::npos);
+  text.resize(cut);
+}
+
+std::string ZubInterface::GetMessageString() {
+  usleep(20000);
+  std::string result;
+  result.swap(carryOver);
+  pthread_mutex_lock(&appLock);
+  if (quitRequested) {
+    result += "_QuitRequested|";
+    quitRequested = false;
+  }
+  result += pendingMessages;
+  pendingMessages.clear();
+  pthread_mutex_unlock(&appLock);
+  scripting_collected();
+  if (gui) gui->CollectWindowMessages(result);
+  cut_messages(result, carryOver, 32767);
+  messageResult = result;
+  return messageResult;
+}
+
+// ------------------------------------------------------------ start-up
+
+static std::string library_candidate(const std::string &dir) { return dir + "/libzubgui.so"; }
+
+void ZubInterface::GuiReady(void *self) {
+  ZubInterface *z = (ZubInterface *)self;
+  pthread_mutex_lock(&z->startLock);
+  z->startState = 2;
+  pthread_cond_broadcast(&z->startCond);
+  pthread_mutex_unlock(&z->startLock);
+}
+
+ZubGui *ZubInterface::Gui() {
+  if (gui) return gui;
+  if (startState == 3) ErrorGen(startFailure);
+  std::string why;
+  const std::string dirs[] = {appDirectory, ZUB_GUI_LIBDIR};
+  for (const std::string &d : dirs) {
+    if (d.empty()) continue;
+    std::string path = library_candidate(d);
+    if (access(path.c_str(), R_OK) != 0) continue;
+    library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library) break;
+    const char *e = dlerror();
+    why = e ? e : "cannot load " + path;
+  }
+  ZubGui *g = nullptr;
+  if (!library) {
+    if (why.empty()) why = "libzubgui.so not found";
+  } else {
+    zub_gui_create_fn create = (zub_gui_create_fn)dlsym(library, ZUB_GUI_ENTRY);
+    if (!create)
+      why = "libzubgui.so has no entry point";
+    else if (!(g = create(this, ZUB_GUI_API_VERSION)))
+      why = "libzubgui.so does not match this interpreter";
+  }
+  if (!g) {
+    startState = 3;
+    startFailure = "Unable to start the graphical interface: " + why;
+    ErrorGen(startFailure);
+  }
+  pthread_mutex_lock(&startLock);
+  pending = g;
+  startState = 1;
+  pthread_cond_broadcast(&startCond);
+  while (startState == 1) pthread_cond_wait(&startCond, &startLock);
+  int state = startState;
+  pthread_mutex_unlock(&startLock);
+  if (state != 2) {
+    startFailure = "Unable to start the graphical interface: " + startFailure;
+    ErrorGen(startFailure);
+  }
+  gui = g;
+  scripting_start(this);
+  return gui;
+}
+
+void ZubInterface::MainLoop() {
+  pthread_mutex_lock(&startLock);
+  while (startState != 1) pthread_cond_wait(&startCond, &startLock);
+  ZubGui *g = pending;
+  pthread_mutex_unlock(&startLock);
+  std::string why;
+  const char *name = progname ? progname : "zub";
+  bool ok = g->RunMainLoop(name, GuiReady, this, why);
+  if (!ok) {
+    pthread_mutex_lock(&startLock);
+    startFailure = why;
+    startState = 3;
+    pthread_cond_broadcast(&startCond);
+    pthread_mutex_unlock(&startLock);
+    // the interpreter reports the failure and ends the process
+    for (;;) pause();
+  }
+  fflush(stdout);
+  fflush(stderr);
+  exit(errorCode);
+}

@@ -1,0 +1,190 @@
+// Views: plain and box views, removal with everything inside, the layout
+// rule for new views, drop zones, scroll bars and the view queries.
+#include <cmath>
+
+#include "application.h"
+
+void ZubApplication::View(double l, double t, double r, double b, const char *id, const char *parent) {
+  ZubView *p = FindView(parent, "VIEW");
+  ZubWindow *win = p->window;
+  uint32_t mode = win->LayoutMode();
+  std::string name = id ? id : "";
+  ZubView *v = nullptr;
+  platform_call([&] {
+    v = new ZubView(p, win, PRect(l, t, r, b), name);
+    v->resizingMode = mode;
+    v->show();
+    v->update();
+  });
+  viewList.AddView(name, v, 1);
+}
+
+void ZubApplication::BoxView(double l, double t, double r, double b, const char *id, const char *label, int border,
+                             const char *parent) {
+  ZubView *p = FindView(parent, "VIEW");
+  ZubWindow *win = p->window;
+  uint32_t mode = win->LayoutMode();
+  std::string name = id ? id : "";
+  ZubView *v = nullptr;
+  platform_call([&] {
+    PlatformBox *box = new PlatformBox(p, PRect(l, t, r, b), "bbox");
+    double w = r - l, h = b - t;
+    v = new ZubView(box, win, PRect(3, 12, w - 3, h - 3), name);
+    box->resizingMode = mode;
+    v->resizingMode = mode;
+    box->SetLabel(QString::fromStdString(label ? label : ""));
+    box->SetBorder(border == 0 ? BORDER_NONE : border == 1 ? BORDER_PLAIN : BORDER_FANCY);
+    box->show();
+    v->show();
+  });
+  viewList.AddView(name, v, 1);
+}
+
+void ZubApplication::WindowClear(const char *id) {
+  ZubView *v = FindView(id, "VIEW");
+  if (v->window->mainView == v) throw GuiError("Unable to lock window");
+  platform_call([&] {
+    ForgetSubtree(v);
+    QWidget *parent = v->parentWidget();
+    delete v;
+    if (PlatformBox *box = dynamic_cast<PlatformBox *>(parent)) delete box;
+  });
+}
+
+void ZubApplication::SetLayout(const char *layout, const char *window) {
+  ZubWindow *win = FindView(window, "VIEW")->window;
+  if (has_word(layout, "standard")) {
+    win->layout = -1;
+  } else if (has_word(layout, "all")) {
+    win->layout = FOLLOW_ALL;
+  } else if (has_word(layout, "none")) {
+    win->layout = FOLLOW_NONE;
+  } else {
+    uint32_t h, v;
+    if (has_word(layout, "h-center")) h = FOLLOW_H_CENTER;
+    else if (has_word(layout, "left") && has_word(layout, "right")) h = FOLLOW_LEFT_RIGHT;
+    else if (has_word(layout, "right")) h = FOLLOW_RIGHT;
+    else h = FOLLOW_LEFT;
+    if (has_word(layout, "v-center")) v = FOLLOW_V_CENTER;
+    else if (has_word(layout, "top") && has_word(layout, "bottom")) v = FOLLOW_TOP_BOTTOM;
+    else if (has_word(layout, "bottom")) v = FOLLOW_BOTTOM;
+    else v = FOLLOW_TOP;
+    win->layout = (int)(h | v);
+  }
+}
+
+void ZubApplication::DropZone(const char *id) {
+  ZubView *v = FindView(id, "VIEW");
+  {
+    std::lock_guard<std::mutex> g(v->window->lock);
+    v->dropZone = true;
+  }
+  platform_call([&] { v->SetAcceptFiles(true); });
+}
+
+int ZubApplication::ViewGet(const char *id, const char *key) {
+  enum { PX, PY, W, H, EXISTS, FOCUSED } what;
+  if (has_word(key, "position-x")) what = PX;
+  else if (has_word(key, "position-y")) what = PY;
+  else if (has_word(key, "width")) what = W;
+  else if (has_word(key, "height")) what = H;
+  else if (has_word(key, "exists")) what = EXISTS;
+  else if (has_word(key, "focused")) what = FOCUSED;
+  else throw GuiError("Invalid option");
+  bool found = false;
+  PRect f;
+  bool focused = false;
+  platform_call([&] {
+    QWidget *w = FindWidget(id);
+    if (!w) return;
+    found = true;
+    f = platform_frame(w);
+    focused = w->hasFocus();
+  });
+  if (!found) {
+    if (what == EXISTS) return 0;
+    throw gui_type_error(id ? id : "", "VIEW");
+  }
+  switch (what) {
+    case PX: return (int)std::trunc(f.left);
+    case PY: return (int)std::trunc(f.top);
+    case W: return (int)std::ceil(f.Width());
+    case H: return (int)std::ceil(f.Height());
+    case EXISTS: return 1;
+    case FOCUSED: return focused ? 1 : 0;
+  }
+  return 0;
+}
+
+void ZubApplication::Scrollbar(const char *id, int kind, const char *target) {
+  if (kind == 0) throw GuiError("Unknown option");
+  bool horizontal = kind > 1, vertical = kind == 1 || kind == 3;
+  std::string name = id ? id : "";
+  QString t = QString::fromStdString(target ? target : "");
+  bool done = false;
+  platform_call([&] {
+    for (int i = 0; i < viewList.CountItems() && !done; i++) {
+      ZubView *holder = viewList.ItemAt(i);
+      QWidget *w = holder->findChild<QWidget *>(t);
+      if (!w || w->parentWidget() != holder) continue;
+      PlatformScrollView *s = new PlatformScrollView(holder, QString::fromStdString(name), w, horizontal, vertical);
+      s->resizingMode = holder->window->LayoutMode();
+      s->show();
+      done = true;
+    }
+  });
+  if (!done) throw gui_type_error(target ? target : "", "VIEW");
+}
+
+namespace {
+
+// The scroll bar an option names, or the reason it names none.
+QScrollBar *bar_of(PlatformScrollView *s, const char *option) {
+  bool horizontal = has_word(option, "Horizontal");
+  if (!horizontal && !has_word(option, "Vertical")) throw GuiError("Unknown option");
+  QScrollBar *b = horizontal ? s->hbar : s->vbar;
+  if (!b) throw GuiError("SCROLLBAR is not valid!");
+  return b;
+}
+
+}  // namespace
+
+static PlatformScrollView *scroll_view(ZubApplication *app, const char *id) {
+  PlatformScrollView *s = dynamic_cast<PlatformScrollView *>(app->FindWidget(id));
+  if (!s) throw gui_type_error(id ? id : "", "SCROLLBAR");
+  return s;
+}
+
+void ZubApplication::ScrollbarSet(const char *id, const char *option, double value) {
+  platform_call([&] { bar_of(scroll_view(this, id), option)->setValue((int)std::trunc(value)); });
+}
+
+void ZubApplication::ScrollbarSet(const char *id, const char *option, double a, double b) {
+  platform_call([&] {
+    QScrollBar *bar = bar_of(scroll_view(this, id), option);
+    if (has_word(option, "Steps")) {
+      bar->setSingleStep((int)std::trunc(a));
+      bar->setPageStep((int)std::trunc(b));
+    } else if (has_word(option, "Range")) {
+      bar->setRange((int)std::trunc(a), (int)std::trunc(b));
+    } else {
+      throw GuiError("Unknown option");
+    }
+  });
+}
+
+void ZubApplication::ScrollbarSet(const char *id, const char *border) {
+  platform_call([&] {
+    PlatformScrollView *s = scroll_view(this, id);
+    if (has_word(border, "no-border")) s->SetBorder(BORDER_NONE);
+    else if (has_word(border, "plain-border")) s->SetBorder(BORDER_PLAIN);
+    else if (has_word(border, "fancy-border")) s->SetBorder(BORDER_FANCY);
+    else throw GuiError("Invalid option");
+  });
+}
+
+double ZubApplication::ScrollbarGet(const char *id, const char *option) {
+  double v = 0;
+  platform_call([&] { v = bar_of(scroll_view(this, id), option)->value(); });
+  return v;
+}

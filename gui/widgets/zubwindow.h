@@ -1,0 +1,38 @@
+// A program's top-level window and its main view: the texts waiting for
+// the program, the activation state and the mouse and focus state that the
+// polls read, all behind the window's own mutex.
+#pragma once
+
+#include <mutex>
+#include <string>
+
+#include "../platform/platform.h"
+
+class ZubView;
+class ZubApplication;
+
+class ZubWindow : public PlatformWindow {
+ public:
+  ZubWindow(ZubApplication *app, const PRect &frame, const std::string &id, const QString &title);
+
+  ZubApplication *app;
+  ZubView *mainView = nullptr;
+  int layout = -1;  // resizing mode for new views and controls; -1 standard (interpreter thread)
+
+  // guarded by lock
+  std::mutex lock;
+  int activation = -1;  // 1 activated, 0 deactivated, -1 reported
+  std::string dropText;
+  std::string id;
+  std::string eventText;
+  ZubView *focusView = nullptr;
+  // where the mouse was last seen in this window, for the mouse poll
+  std::string mouseInName;
+  int mouseInX = 0, mouseInY = 0, mouseInButtons = 0;
+
+  uint32_t LayoutMode() const { return layout == -1 ? FOLLOW_STANDARD : (uint32_t)layout; }
+
+ protected:
+  bool QuitRequestedHook() override;
+  void WindowActivatedHook(bool active) override;
+};
