@@ -75,7 +75,7 @@ static void list_documentation(void) {
   int lines = 0;
   for (Command *c = cmdroot; c && c != cmdhead; c = c->next) {
     if (c->type == DOCU) {
-      if (infolevel >= L_DEBUG) std_diag("executing", c->type, nullptr);
+      if (infolevel >= L_DEBUG) std_diag("executing", c->type, c->name);
       const char *text = c->operand ? (const char *)c->operand : "";
       fputs(text, stdout);
       fputc('\n', stdout);
@@ -85,7 +85,7 @@ static void list_documentation(void) {
         read_reply(19);
       }
     } else if (infolevel >= L_DEBUG) {
-      std_diag("skipping", c->type, nullptr);
+      std_diag("skipping", c->type, c->name);
     }
   }
   if (!lines) fputs("---No embbeded documentation\n", stdout);
@@ -104,7 +104,7 @@ void run_it(ZubInterface *) {
     while (current != cmdhead && !endreason) {
       if (signal_arrived) act_on_signal();
       Command *c = current;
-      if (infolevel >= L_DEBUG) std_diag("executing", c->type, nullptr);
+      if (infolevel >= L_DEBUG) std_diag("executing", c->type, c->name);
       int t = c->type;
       handler_fn h = (t > 0 && t < LAST_COMMAND) ? handlers[t] : nullptr;
       if (!h) {
