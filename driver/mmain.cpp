@@ -267,7 +267,27 @@ void initialize(void) {
   register_gui_handlers();
 }
 
+// A crash or arithmetic fault anywhere ends the process with its message
+// and status 1; the handler runs on a stack of its own, so that a runaway
+// recursion that exhausted the thread's stack still gets its message out.
+static void install_fault_handlers(void) {
+  static char altstack[1 << 16];
+  stack_t ss;
+  memset(&ss, 0, sizeof ss);
+  ss.ss_sp = altstack;
+  ss.ss_size = sizeof altstack;
+  sigaltstack(&ss, nullptr);
+  struct sigaction sa;
+  memset(&sa, 0, sizeof sa);
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = signal_handler;
+  sa.sa_flags = SA_ONSTACK;
+  sigaction(SIGSEGV, &sa, nullptr);
+  sigaction(SIGFPE, &sa, nullptr);
+}
+
 int mmain(int argc, char **argv, ZubInterface *application) {
+  install_fault_handlers();
   zub = application;
   appdirectory = zi_GetApplicationDirectory(zub);
   string = (char *)calloc(STRING_SIZE, 1);
