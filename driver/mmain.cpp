@@ -9,6 +9,7 @@
 #include <ctime>
 #include <vector>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "../frontend/frontend.h"
@@ -286,8 +287,11 @@ static void install_fault_handlers(void) {
   sigaction(SIGFPE, &sa, nullptr);
 }
 
+static void open_signal_pipe(void);
+
 int mmain(int argc, char **argv, ZubInterface *application) {
   install_fault_handlers();
+  open_signal_pipe();
   zub = application;
   appdirectory = zi_GetApplicationDirectory(zub);
   string = (char *)calloc(STRING_SIZE, 1);
@@ -410,7 +414,31 @@ void signal_handler(int sig) {
     if (curinized) terminal_emergency_restore();
     _exit(1);
   }
-  if (sig == SIGINT || sig == SIGHUP || sig == SIGQUIT || sig == SIGABRT) signal_arrived = sig;
+  if (sig == SIGINT || sig == SIGHUP || sig == SIGQUIT || sig == SIGABRT) {
+    signal_arrived = sig;
+    // wake a wait that began just before the signal came
+    if (signal_pipe[1] >= 0) {
+      char b = 1;
+      ssize_t w = write(signal_pipe[1], &b, 1);
+      (void)w;
+    }
+  }
+}
+
+// The self-pipe a waiting read polls besides its own descriptor, so that a
+// signal arriving between the check of signal_arrived and the wait cannot
+// leave the wait blocked.
+int signal_pipe[2] = {-1, -1};
+
+static void open_signal_pipe(void) {
+  if (pipe2(signal_pipe, O_NONBLOCK | O_CLOEXEC) != 0) signal_pipe[0] = signal_pipe[1] = -1;
+}
+
+void drain_signal_pipe(void) {
+  char buf[64];
+  if (signal_pipe[0] >= 0)
+    while (read(signal_pipe[0], buf, sizeof buf) > 0) {
+    }
 }
 
 // Called on the interpreter thread once a recorded signal is noticed.
