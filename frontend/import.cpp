@@ -3,22 +3,28 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "frontend.h"
 #include "../driver/driver.h"
 
 // Opens `path` for reading when it is a regular file; the search goes on
 // past directories and other things that cannot be read as program text.
+// The open does not wait, so a pipe of the library's name cannot hang it.
 static FILE *open_regular(const char *path) {
-  FILE *f = fopen(path, "r");
-  if (!f) return nullptr;
+  int fd = open(path, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return nullptr;
   struct stat st;
-  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-    fclose(f);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
     errno = EISDIR;
     return nullptr;
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  FILE *f = fdopen(fd, "r");
+  if (!f) close(fd);
   return f;
 }
 
