@@ -29,11 +29,12 @@ static bool read_number(const char *&p) {
 
 static bool valid_printf_format(const char *format) {
   const char *p = format + 1;
-  char flags[] = "+- #0";
+  static const char flags[] = "+- #0";
+  bool used[sizeof flags] = {};
   for (;;) {
-    char *f = *p ? strchr(flags, *p) : nullptr;
-    if (!f) break;
-    *f = 'x';  // each flag at most once
+    const char *f = *p ? strchr(flags, *p) : nullptr;
+    if (!f || used[f - flags]) break;
+    used[f - flags] = true;  // each flag at most once
     p++;
   }
   // width [. [precision]] conversion, or . precision conversion

@@ -88,16 +88,25 @@ static void mywait(Command *) {
     clock_gettime(CLOCK_MONOTONIC, &now);
     long long left_us = (long long)(end.tv_sec - now.tv_sec) * 1000000LL + (end.tv_nsec - now.tv_nsec) / 1000;
     if (left_us <= 0) break;
+    if (signal_arrived) act_on_signal();
+    if (endreason) break;
+    // the signal pipe wakes the wait even for a signal that came just before it
+    fd_set fds;
+    FD_ZERO(&fds);
+    int nfds = 0;
+    if (signal_pipe[0] >= 0) {
+      FD_SET(signal_pipe[0], &fds);
+      nfds = signal_pipe[0] + 1;
+    }
     struct timeval tv;
     tv.tv_sec = (time_t)(left_us / 1000000LL);
     tv.tv_usec = (suseconds_t)(left_us % 1000000LL);
-    int r = select(0, nullptr, nullptr, nullptr, &tv);
-    if (r < 0 && errno == EINTR) {
-      if (signal_arrived) act_on_signal();
-      if (endreason) break;
+    int r = select(nfds, nfds ? &fds : nullptr, nullptr, nullptr, &tv);
+    if (r > 0 || (r < 0 && errno == EINTR)) {
+      drain_signal_pipe();
       continue;
     }
-    break;
+    if (r < 0) break;
   }
 }
 

@@ -397,7 +397,22 @@ int mybind(const char *path) {
 
   // never write over one of our own inputs, whatever name it goes by
   struct stat target;
-  if (stat(path, &target) == 0) {
+  // Where the bound file goes. An existing regular file is replaced whole
+  // (through a symbolic link: the file it names, the link stays); anything
+  // else that exists (a pipe, a terminal, a device) is written to as it is,
+  // never replaced.
+  std::string dest = path;
+  bool direct = false;
+  bool exists = stat(path, &target) == 0;
+  if (exists) {
+    if (!S_ISREG(target.st_mode)) {
+      direct = true;
+    } else if (char *real = realpath(path, nullptr)) {
+      dest = real;
+      free(real);
+    }
+  }
+  if (exists) {
     std::vector<const Part *> inputs = {&interp, &main_part};
     for (auto &p : libs) inputs.push_back(&p);
     for (const Part *p : inputs) {
@@ -416,12 +431,17 @@ int mybind(const char *path) {
   if (ok) {
     // write next to the target and rename once complete, so that a failure
     // leaves no partial file and an existing file stays as it was
-    std::string dir = ".";
-    const char *slash = strrchr(path, '/');
-    if (slash) dir = slash == path ? "/" : std::string(path, (size_t)(slash - path));
-    w.tmp = dir + "/.zub-bind-XXXXXX";
-    int fd = mkstemp(&w.tmp[0]);
-    if (fd >= 0) w.out = fdopen(fd, "wb");
+    int fd = -1;
+    if (direct) {
+      w.out = fopen(path, "wb");
+    } else {
+      std::string dir = ".";
+      size_t slash = dest.rfind('/');
+      if (slash != std::string::npos) dir = slash == 0 ? "/" : dest.substr(0, slash);
+      w.tmp = dir + "/.zub-bind-XXXXXX";
+      fd = mkstemp(&w.tmp[0]);
+      if (fd >= 0) w.out = fdopen(fd, "wb");
+    }
     if (!w.out) {
       error(L_ERROR, strf("could not open '%s' for writing: %s", path, strerror(errno)));
       if (fd >= 0) {
@@ -461,7 +481,12 @@ int mybind(const char *path) {
   close_part(interp);
   close_part(main_part);
   for (auto &p : libs) close_part(p);
-  if (w.out) {
+  if (w.out && direct) {
+    if (fclose(w.out) != 0 && ok) {
+      error(L_ERROR, strf("could not write '%s': %s", path, strerror(errno)));
+      ok = false;
+    }
+  } else if (w.out) {
     // the bound file is a program: executable for whoever may read it
     mode_t mask = umask(0);
     umask(mask);
@@ -470,7 +495,7 @@ int mybind(const char *path) {
       error(L_ERROR, strf("could not write '%s': %s", path, strerror(errno)));
       ok = false;
     }
-    if (ok && rename(w.tmp.c_str(), path) != 0) {
+    if (ok && rename(w.tmp.c_str(), dest.c_str()) != 0) {
       error(L_ERROR, strf("could not open '%s' for writing: %s", path, strerror(errno)));
       ok = false;
     }

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <ctime>
 #include <vector>
+#include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "../frontend/frontend.h"
@@ -208,6 +210,13 @@ void parse_arguments(int argc, char **argv) {
     } else {
       if (!main_file_name) main_file_name = my_strdup(w);
       main_file = fopen(main_file_name, "r");
+      // a folder opens for reading on Linux but yields no text
+      struct stat st;
+      if (main_file && fstat(fileno(main_file), &st) == 0 && S_ISDIR(st.st_mode)) {
+        fclose(main_file);
+        main_file = nullptr;
+        errno = EISDIR;
+      }
       if (!main_file) {
         error_with_line(L_ERROR, strf("could not open '%s': %s", main_file_name, strerror(errno)).c_str(), -1);
         endreason = 1;
@@ -259,7 +268,30 @@ void initialize(void) {
   register_gui_handlers();
 }
 
+// A crash or arithmetic fault anywhere ends the process with its message
+// and status 1; the handler runs on a stack of its own, so that a runaway
+// recursion that exhausted the thread's stack still gets its message out.
+static void install_fault_handlers(void) {
+  static char altstack[1 << 16];
+  stack_t ss;
+  memset(&ss, 0, sizeof ss);
+  ss.ss_sp = altstack;
+  ss.ss_size = sizeof altstack;
+  sigaltstack(&ss, nullptr);
+  struct sigaction sa;
+  memset(&sa, 0, sizeof sa);
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = signal_handler;
+  sa.sa_flags = SA_ONSTACK;
+  sigaction(SIGSEGV, &sa, nullptr);
+  sigaction(SIGFPE, &sa, nullptr);
+}
+
+static void open_signal_pipe(void);
+
 int mmain(int argc, char **argv, ZubInterface *application) {
+  install_fault_handlers();
+  open_signal_pipe();
   zub = application;
   appdirectory = zi_GetApplicationDirectory(zub);
   string = (char *)calloc(STRING_SIZE, 1);
@@ -369,7 +401,11 @@ static void write_all(const char *s) {
 // Runs in signal context: only records the signal (or, for faults, writes
 // the message with write() and leaves at once).
 void signal_handler(int sig) {
-  signal(sig, SIG_DFL);
+  struct sigaction dfl;
+  memset(&dfl, 0, sizeof dfl);
+  sigemptyset(&dfl.sa_mask);
+  dfl.sa_handler = SIG_DFL;
+  sigaction(sig, &dfl, nullptr);
   if (program_state == 4) _exit(1);
   if (sig == SIGSEGV || sig == SIGFPE) {
     write_all(sig == SIGSEGV ? "---Fatal: segmentation fault, cannot proceed.\n"
@@ -378,7 +414,31 @@ void signal_handler(int sig) {
     if (curinized) terminal_emergency_restore();
     _exit(1);
   }
-  if (sig == SIGINT || sig == SIGHUP || sig == SIGQUIT || sig == SIGABRT) signal_arrived = sig;
+  if (sig == SIGINT || sig == SIGHUP || sig == SIGQUIT || sig == SIGABRT) {
+    signal_arrived = sig;
+    // wake a wait that began just before the signal came
+    if (signal_pipe[1] >= 0) {
+      char b = 1;
+      ssize_t w = write(signal_pipe[1], &b, 1);
+      (void)w;
+    }
+  }
+}
+
+// The self-pipe a waiting read polls besides its own descriptor, so that a
+// signal arriving between the check of signal_arrived and the wait cannot
+// leave the wait blocked.
+int signal_pipe[2] = {-1, -1};
+
+static void open_signal_pipe(void) {
+  if (pipe2(signal_pipe, O_NONBLOCK | O_CLOEXEC) != 0) signal_pipe[0] = signal_pipe[1] = -1;
+}
+
+void drain_signal_pipe(void) {
+  char buf[64];
+  if (signal_pipe[0] >= 0)
+    while (read(signal_pipe[0], buf, sizeof buf) > 0) {
+    }
 }
 
 // Called on the interpreter thread once a recorded signal is noticed.

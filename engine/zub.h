@@ -219,6 +219,10 @@ char *my_strdup(const char *s);
 char *my_strndup(const char *s, size_t n);
 void flush_output(void);  // flush buffered program output before it can be observed
 void act_on_signal(void);  // call after a blocking wait when signal_arrived is set
+// Read end signal_pipe[0] becomes readable when a signal was recorded: poll it
+// beside the descriptor a wait is for, then drain_signal_pipe() and act.
+extern int signal_pipe[2];
+void drain_signal_pipe(void);
 
 // driver
 void initialize(void);

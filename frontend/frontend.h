@@ -40,6 +40,8 @@ extern int end_of_import;
 
 libfile *new_file(const char *path, const char *short_name);
 void switchlib(void);
+// Notes the blocks open as a library begins, for the check at its end.
+void library_started(void);
 int import_lib(const char *text);
 // Finds and opens a library file: the current directory, then library_path;
 // `path_out` receives the path tried last.

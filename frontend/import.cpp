@@ -3,37 +3,46 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "frontend.h"
 #include "../driver/driver.h"
 
 // Opens `path` for reading when it is a regular file; the search goes on
 // past directories and other things that cannot be read as program text.
+// The open does not wait, so a pipe of the library's name cannot hang it.
 static FILE *open_regular(const char *path) {
-  FILE *f = fopen(path, "r");
-  if (!f) return nullptr;
+  int fd = open(path, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return nullptr;
   struct stat st;
-  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-    fclose(f);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
     errno = EISDIR;
     return nullptr;
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  FILE *f = fdopen(fd, "r");
+  if (!f) close(fd);
   return f;
 }
 
 static bool is_quote_or_blank(char c) { return c == ' ' || c == '"' || c == '\'' || c == '`'; }
 
 FILE *open_library(const char *given, char **path_out, int try_plain) {
-  static char path[200];
-  path[0] = 0;
-  *path_out = path;
+  // the path tried last; it stays valid until the next call
+  static std::string path;
+  path.clear();
 
+  // The name is taken whole: cutting it short would open some other file
+  // than the one the program names.
   const char *p = given;
   while (*p && is_quote_or_blank(*p)) p++;
   std::string name;
-  while (*p && !is_quote_or_blank(*p) && name.size() < 200) name += *p++;
+  while (*p && !is_quote_or_blank(*p)) name += *p++;
 
+  *path_out = &path[0];
   if (name.find('.') != std::string::npos) {
     error(L_ERROR, strf("library name '%s' contains '.'", name.c_str()));
     return nullptr;
@@ -45,21 +54,20 @@ FILE *open_library(const char *given, char **path_out, int try_plain) {
 
   FILE *f = nullptr;
   auto attempt = [&](const std::string &candidate) {
-    snprintf(path, sizeof path, "%s", candidate.c_str());
-    // a candidate cut short by the buffer is not the file that was meant
-    if (candidate.size() < sizeof path) f = open_regular(path);
+    path = candidate;
+    f = open_regular(path.c_str());
     return f != nullptr;
   };
 
-  if (attempt(name + ".zub")) return f;
-  if (try_plain && attempt(name)) return f;
-
-  std::string dir = library_path;
-  if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
-  if (attempt(dir + name + ".zub")) return f;
-  if (try_plain && attempt(dir + name)) return f;
-
-  error(L_ERROR, strf("couldn't open library '%s'", path));
+  bool found = attempt(name + ".zub") || (try_plain && attempt(name));
+  if (!found) {
+    std::string dir = library_path;
+    if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
+    found = attempt(dir + name + ".zub") || (try_plain && attempt(dir + name));
+  }
+  *path_out = &path[0];
+  if (found) return f;
+  error(L_ERROR, strf("couldn't open library '%s'", path.c_str()));
   return nullptr;
 }
 
@@ -132,6 +140,7 @@ int import_lib(const char *text) {
   libfile_stack[include_stack_ptr] = record;
   libfile_chain[libfile_chain_length++] = record;
   push_library_text(body.data(), body.size());
+  library_started();
   if (!is_bound) error(L_NOTE, strf("importing from file '%s'", path.c_str()));
   return 1;
 }

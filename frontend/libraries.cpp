@@ -13,6 +13,7 @@ int inlib = 0;
 int end_of_import = 0;
 
 static libfile *first_record = nullptr;  // all records in creation order
+static int current_level = 0;            // stack level of currlib
 
 libfile *new_file(const char *path, const char *short_name) {
   libfile *last = nullptr;
@@ -65,11 +66,47 @@ void reset_libraries(void) {
   libfile_chain_length = 0;
   inlib = 0;
   end_of_import = 0;
+  current_level = 0;
+}
+
+// The blocks open when each file on the stack began. A library closes
+// every block it opens: one left open at its end would swallow the
+// importing file's text, and the message at the program's end would name
+// the wrong file.
+static int open_at_start[MAX_INCLUDE][6];
+
+static void open_blocks(int *n) {
+  n[0] = missing_endif;
+  n[1] = missing_next;
+  n[2] = missing_wend;
+  n[3] = missing_until;
+  n[4] = missing_loop;
+  n[5] = missing_endsub;
+}
+
+void library_started(void) {
+  if (include_stack_ptr > 0 && include_stack_ptr < MAX_INCLUDE) open_blocks(open_at_start[include_stack_ptr]);
+}
+
+static void check_library_end(int level) {
+  static const char *what[6] = {"endif(s)", "next(s)", "wend(s)", "until(s)", "loop(s)", "end-sub(s)"};
+  const int *line[6] = {&missing_endif_line, &missing_next_line, &missing_wend_line,
+                        &missing_until_line, &missing_loop_line, &missing_endsub_line};
+  int now[6];
+  open_blocks(now);
+  for (int i = 0; i < 6; i++)
+    if (now[i] > open_at_start[level][i]) {
+      error(L_ERROR, strf("%d %s are missing (last at line %d)", now[i] - open_at_start[level][i], what[i], *line[i]));
+      return;
+    }
 }
 
 void switchlib(void) {
   if (include_stack_ptr < 0 || include_stack_ptr >= MAX_INCLUDE || !libfile_stack[include_stack_ptr]) return;
   libfile *next = libfile_stack[include_stack_ptr];
+  // a library has ended: still its name and last line for the check
+  if (include_stack_ptr < current_level && current_level < MAX_INCLUDE) check_library_end(current_level);
+  current_level = include_stack_ptr;
   if (infolevel >= L_DEBUG)
     error(L_DEBUG, strf("switching from '%s' to '%s'", currlib ? currlib->short_name : "", next->short_name));
   currlib = next;

@@ -43,6 +43,12 @@ bool checkstream(void) {
     error(L_ERROR, strf("stream %d not open for writing or printing", a));
     return false;
   }
+  // The number may have been closed and opened again since the switch (by a
+  // function called inside the statement): use the file it names now.
+  if (currstr > 0)
+    cinstr = streams[a];
+  else
+    coutstr = streams[a];
   return true;
 }
 

@@ -70,11 +70,12 @@ bool stdin_has_buffered(void) {
 
 bool wait_readable(int fd) {
   for (;;) {
-    struct pollfd p = {fd, POLLIN, 0};
-    int r = poll(&p, 1, -1);
-    if (r > 0) return true;
-    if (r < 0 && errno != EINTR) return false;
     if (signal_arrived) act_on_signal();
+    struct pollfd p[2] = {{fd, POLLIN, 0}, {signal_pipe[0], POLLIN, 0}};
+    int r = poll(p, signal_pipe[0] >= 0 ? 2 : 1, -1);
+    if (r > 0 && p[0].revents) return true;
+    if (r < 0 && errno != EINTR) return false;
+    drain_signal_pipe();
   }
 }
 

@@ -64,6 +64,10 @@ TEST(Format, PictureSeparatorsAndLength) {
   EXPECT_EQ(fmt(1234.5, "#,###.##", ".,"), "1.234,50");
   EXPECT_EQ(fmt(1234.5, "#,###.##", "."), "1,234.50");  // one character: no replacement
   EXPECT_EQ(fmt(1234567.25, "#,###,###.#", "'_"), "1'234'567_3");
+  // after a replaced comma only a point is looked for: the second of two
+  // adjacent commas stays
+  EXPECT_EQ(fmt(1234, "#,,###", ".:"), "1.,234");
+  EXPECT_EQ(fmt(12, "#,###", ".:"), "   12");
   // pictures of any length give their full text
   std::string big(30000, '#');
   std::string r = fmt(42, big.c_str());
