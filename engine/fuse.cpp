@@ -62,6 +62,11 @@ struct Quick {
   // string append: the commands between the variable's push and CONCAT
   std::vector<Command *> middle;
   Command *store;  // POPSTRSYM
+  // its numeric start, evaluated as trees (`prefix` commands of the middle),
+  // and a chr$ of it that ends the middle
+  size_t prefix = 0;
+  std::vector<int> prefix_trees;
+  Command *chr = nullptr;
   // CLEARREFS: the named commands whose references it removes
   std::vector<Command *> named;
 };
@@ -569,6 +574,21 @@ Quick *append_form(Command *c) {
       q->middle = middle;
       q->store = st;
       q->last = st;
+      if (!middle.empty()) {
+        Command *end = take_numeric(q, middle[0], q->prefix_trees, false);
+        if (end) {
+          q->prefix = (size_t)count_commands(middle[0], end);
+          bool markers = false;
+          for (int t : q->prefix_trees) markers |= q->nodes[t].op == N_MARK;
+          if (markers || q->prefix > middle.size()) {
+            q->prefix = 0;
+            q->prefix_trees.clear();
+          } else if (q->prefix + 1 == middle.size() && q->prefix_trees.size() == 1 &&
+                     middle.back()->type == FUNCTION && middle.back()->iarg1 == fCHR) {
+            q->chr = middle.back();
+          }
+        }
+      }
       return q;
     }
     int pops;
@@ -680,9 +700,35 @@ bool run_for(Quick *q) {
   return true;
 }
 
+void append_text(Quick *q, const char *x, size_t xl);
+
 bool run_append(Command *head, Quick *q) {
   str_var(head);  // the plain push would have resolved it
-  for (Command *p : q->middle) {
+  size_t from = 0;
+  if (q->prefix && arrays_ready(q)) {
+    failed = nullptr;
+    double v[64];
+    size_t n = q->prefix_trees.size();
+    for (size_t i = 0; i < n && i < 64; i++) {
+      v[i] = eval(q, q->prefix_trees[i]);
+      if (failed) {
+        current = failed;
+        return true;
+      }
+    }
+    if (q->chr) {
+      int ch = to_int(std::floor(v[0]));
+      if (ch >= 0 && ch <= 255) {
+        char one = (char)ch;
+        append_text(q, &one, ch ? 1 : 0);
+        return true;
+      }
+    }
+    for (size_t i = 0; i < n; i++) push_number(v[i]);
+    from = q->prefix;
+  }
+  for (size_t i = from; i < q->middle.size(); i++) {
+    Command *p = q->middle[i];
     current = p;
     handlers[p->type](p);
     if (endreason) return true;
@@ -692,7 +738,12 @@ bool run_append(Command *head, Quick *q) {
   StackEntry *e = pop(stSTRING);
   if (endreason) return true;
   const char *x = e->text ? (const char *)e->text : "";
-  size_t xl = strlen(x);
+  append_text(q, x, strlen(x));
+  return true;
+}
+
+// Appends xl bytes to the variable's own buffer, which grows by doubling.
+void append_text(Quick *q, const char *x, size_t xl) {
   Symbol *sym = str_var(q->store);
   char *old = (char *)sym->payload;
   size_t ol = old ? (sym->sized == old ? sym->size : strlen(old)) : 0;
@@ -703,16 +754,16 @@ bool run_append(Command *head, Quick *q) {
     buf = (char *)realloc(old, cap);
     if (!buf) {
       error(L_FATAL, strf("Can't malloc %d bytes of memory", (int)cap));
-      return true;
+      return;
     }
     if (!old) buf[0] = 0;
   }
-  memcpy(buf + ol, x, xl + 1);
+  memcpy(buf + ol, x, xl);
+  buf[ol + xl] = 0;
   sym->payload = buf;
   sym->sized = buf;
   sym->size = ol + xl;
   current = q->store;
-  return true;
 }
 
 
