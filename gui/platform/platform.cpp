@@ -514,7 +514,7 @@ PlatformScrollView::PlatformScrollView(QWidget *parent, const QString &name, QWi
   }
   t->setParent(this);
   if (PlatformItem *it = platform_item(t)) it->resizingMode = FOLLOW_ALL;
-  PlatformView *view = dynamic_cast<PlatformView *>(t);
+  QPointer<PlatformView> view = dynamic_cast<PlatformView *>(t);
   auto scrolled = [this, view] {
     if (!view) return;
     view->scrollOrigin = QPoint(hbar ? hbar->value() : 0, vbar ? vbar->value() : 0);
@@ -539,9 +539,10 @@ void PlatformScrollView::LayOut() {
   int bw = barWidth + 1;
   int w = width() - 2 * in - (vbar ? bw : 0), h = height() - 2 * in - (hbar ? bw : 0);
   PRect tf(in, in, in + w - 1, in + h - 1);
-  if (PlatformItem *it = platform_item(target))
+  // a target the program removed leaves the frame and its bars
+  if (PlatformItem *it = target ? platform_item(target) : nullptr)
     it->SetFrame(target, tf);
-  else
+  else if (target)
     target->setGeometry(tf.ToQt());
   if (vbar) vbar->setGeometry(in + w, in, bw, h);
   if (hbar) hbar->setGeometry(in, in + h, w, bw);

@@ -4,6 +4,7 @@
 // views. Widgets are touched only on the GUI thread.
 #pragma once
 
+#include <QPointer>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -195,7 +196,7 @@ class PlatformScrollView : public QWidget, public PlatformItem {
  public:
   PlatformScrollView(QWidget *parent, const QString &name, QWidget *target, bool horizontal, bool vertical);
   QScrollBar *hbar = nullptr, *vbar = nullptr;
-  QWidget *target;
+  QPointer<QWidget> target;  // null once the program removed it
   int border = BORDER_FANCY;
   void SetBorder(int b);
   static const int barWidth = 14;  // inclusive: 15 pixels
