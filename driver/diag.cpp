@@ -143,16 +143,26 @@ void std_diag(const char *name, int type, const char *text) {
 void dump_sub(int quiet) {
   if (!quiet) error(L_DUMP, "Executing in:");
   if (stackhead) {
+    // After an error, a runaway recursion would list millions of calls: show
+    // the innermost ones and count the rest.
+    const long shown_after_error = 100;
+    long listed = 0, skipped = 0;
     for (StackEntry *e = stackhead->next; e; e = e->next) {
       if (e->kind != stRETADDCALL || !e->text) continue;
       Command *caller = (Command *)e->text;
       if (caller->type != CALL && caller->type != QCALL) continue;
+      if (quiet && listed >= shown_after_error) {
+        skipped++;
+        continue;
+      }
+      listed++;
       // a call holds the subroutine's name as its operand
       const char *name = caller->operand ? (const char *)caller->operand : caller->name ? caller->name : "";
       const char *dot = strchr(name, '.');
       error(L_DUMP, strf("sub %s() called in %s,%d", dot ? dot + 1 : name,
                          caller->lib ? caller->lib->path : "", caller->line));
     }
+    if (skipped) error(L_DUMP, strf("... and %ld more call(s)", skipped));
   }
   if (!quiet) error(L_DUMP, "main program");
 }

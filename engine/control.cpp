@@ -87,16 +87,27 @@ static void skiponce(Command *c) {
   c->iarg2 = 0;
 }
 
+// Set by STARTFOR for the FORINCREMENT of the same pass, which follows it
+// with only the variable's store and load in between.
+static bool for_first_pass;
+
 // Stack: a, b, s. Pushes a - s, so the first increment yields a.
 static void startfor(Command *) {
   StackEntry *s = stackhead->next;
   StackEntry *a = s->next->next;
   push_number(a->value - s->value);
+  for_first_pass = true;
 }
 
-// Stack: ..., s, v. Adds s to v.
+// Stack: a, b, s, v. Adds s to v; on the first pass v becomes a itself, as
+// (a - s) + s can round away from a (a large step, or -2.9 step 0.8).
 static void forincrement(Command *) {
   StackEntry *v = stackhead->next;
+  if (for_first_pass) {
+    for_first_pass = false;
+    v->value = v->next->next->next->value;
+    return;
+  }
   v->value += v->next->value;
 }
 

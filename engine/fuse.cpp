@@ -688,11 +688,12 @@ bool run_for(Quick *q) {
     current = failed;
     return true;
   }
-  if (q->skip->iarg2) {  // the first pass starts the variable one step early
+  bool first = q->skip->iarg2;
+  if (first) {  // the first pass starts the variable one step early
     q->skip->iarg2 = 0;
     num_var(q->store_start)->value = a - s;
   }
-  double v = num_var(q->load1)->value + s;
+  double v = first ? a : num_var(q->load1)->value + s;  // exactly a, as FORINCREMENT gives
   num_var(q->store_next)->value = v;
   v = num_var(q->load2)->value;
   bool in = (a <= v && v <= b && s >= 0) || (b <= v && v <= a && s <= 0);

@@ -16,6 +16,10 @@ Two kinds of file:
       // stdin: a line of input  (one line each; several lines accumulate)
       // env: NAME=value
       // timeout: 20             (seconds, default 10)
+      // also-plain              (run a second time with -infolevel debug, where
+                                  every command runs unfused, and require the
+                                  same stdout and exit code; stderr, the trace,
+                                  is not compared)
 
   In `args`, `argv`, `stdin` and `env`, `{tmp}` stands for a fresh folder
   made for this run and removed after it (for files a program writes).
@@ -52,7 +56,7 @@ import subprocess
 import sys
 import tempfile
 
-PROG_DIRECTIVE = re.compile(r"//\s*(expect-stderr-match|expect-stderr|expect-match|expect-noeol|expect-exit|expect|args|argv|stdin|env|timeout)(?::\s?|\s*$)(.*)$")
+PROG_DIRECTIVE = re.compile(r"//\s*(expect-stderr-match|expect-stderr|expect-match|expect-noeol|expect-exit|expect|also-plain|args|argv|stdin|env|timeout)(?::\s?|\s*$)(.*)$")
 
 
 class Expect:
@@ -132,6 +136,7 @@ def base_env():
 def run_program(path, zub):
     exp = Expect()
     args, argv, stdin, timeout = [], [], [], 10
+    also_plain = False
     env = base_env()
     with open(path, encoding="latin-1") as f:
         for line in f:
@@ -162,6 +167,8 @@ def run_program(path, zub):
                     env[k.strip()] = v
                 elif kind == "timeout":
                     timeout = float(text)
+                elif kind == "also-plain":
+                    also_plain = True
                 break  # one directive per comment
     tmp = tempfile.mkdtemp(prefix="zubprog")
     try:
@@ -169,9 +176,19 @@ def run_program(path, zub):
         env = {k: sub(v) for k, v in env.items()}
         cmd = [zub] + [sub(a) for a in args] + [os.path.basename(path)] + [sub(a) for a in argv]
         rc, out, err = run(cmd, sub("".join(stdin)), os.path.dirname(os.path.abspath(path)), env, timeout)
+        if also_plain:
+            cmd2 = cmd[:1 + len(args)] + ["-infolevel", "debug"] + cmd[1 + len(args):]
+            rc2, out2, _ = run(cmd2, sub("".join(stdin)), os.path.dirname(os.path.abspath(path)), env, timeout * 3)
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
-    return check(os.path.basename(path), rc, out, err, exp)
+    ok = check(os.path.basename(path), rc, out, err, exp)
+    if ok and also_plain and (rc2 != rc or out2 != out):
+        print(f"FAIL {os.path.basename(path)}: unfused run (-infolevel debug) differs")
+        print(f"    exit code {rc2}, expected {rc}")
+        print("    --- stdout ---")
+        print("    " + out2.replace("\n", "\n    "))
+        return False
+    return ok
 
 
 def run_cli(path, zub, compress):

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "../../engine/zub.h"
@@ -57,6 +58,8 @@ static auto guarded(ZubInterface *app, F f) -> decltype(f((ZubGui *)nullptr)) {
     return f(g);
   } catch (const GuiError &e) {
     app->ErrorGen(e.text);
+  } catch (const std::bad_alloc &) {
+    app->ErrorGen("Out of memory");
   }
 }
 

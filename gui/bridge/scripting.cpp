@@ -160,15 +160,14 @@ std::string scripting_socket_name(const std::string &signature) {
     if (!ok) {
       d = '_';
       changed = true;
-    } else if (d != (char)c) {
-      // case only: signatures are compared ignoring case
     }
     name += d;
   }
   if (name.size() < signature.size()) changed = true;
   if (changed || name.empty()) {
     uint32_t h = 2166136261u;
-    for (unsigned char c : signature) h = (h ^ c) * 16777619u;
+    // signatures are compared ignoring case: so is their hash
+    for (unsigned char c : signature) h = (h ^ (unsigned char)tolower(c)) * 16777619u;
     name += strf("-%08x", h);
   }
   return name;

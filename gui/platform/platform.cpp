@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <exception>
 #include <semaphore.h>
@@ -85,6 +86,17 @@ void platform_schedule_update(QWidget *w, std::atomic<bool> &pending) {
 
 // ------------------------------------------------------------ geometry
 
+double platform_coord(double v) {
+  const double limit = 8e6;
+  if (std::isnan(v)) return 0;
+  return v < -limit ? -limit : v > limit ? limit : v;
+}
+
+int platform_int(double v) {
+  if (std::isnan(v) || v >= 2147483648.0 || v <= -2147483649.0) return INT_MIN;
+  return (int)std::trunc(v);
+}
+
 QRect PRect::ToQt() const {
   int l = (int)std::floor(left), t = (int)std::floor(top);
   int w = (int)std::floor(right) - l + 1, h = (int)std::floor(bottom) - t + 1;
@@ -147,19 +159,25 @@ void PlatformWindow::SetFrame(const PRect &f) { setGeometry(f.ToQt()); }
 
 void PlatformWindow::MoveTo(double x, double y) {
   QRect g = geometry();
-  setGeometry((int)std::floor(x), (int)std::floor(y), g.width(), g.height());
+  setGeometry((int)std::floor(platform_coord(x)), (int)std::floor(platform_coord(y)), g.width(), g.height());
 }
 
 void PlatformWindow::ResizeTo(double w, double h) {
+  // The resizing flags hold the user back, not the program: lift the pin,
+  // resize within the size limits, and pin the new size again.
   QRect g = geometry();
-  setGeometry(g.x(), g.y(), (int)std::floor(w) + 1, (int)std::floor(h) + 1);
+  programSizing = true;
+  ApplyLimits();
+  setGeometry(g.x(), g.y(), (int)std::floor(platform_coord(w)) + 1, (int)std::floor(platform_coord(h)) + 1);
+  programSizing = false;
+  ApplyLimits();
 }
 
 void PlatformWindow::SetSizeLimits(double minW, double maxW, double minH, double maxH) {
-  minWidth = minW;
-  maxWidth = maxW;
-  minHeight = minH;
-  maxHeight = maxH;
+  minWidth = platform_coord(minW);
+  maxWidth = platform_coord(maxW);
+  minHeight = platform_coord(minH);
+  maxHeight = platform_coord(maxH);
   ApplyLimits();
 }
 
@@ -168,8 +186,8 @@ void PlatformWindow::ApplyLimits() {
   int minW = px(minWidth), maxW = px(maxWidth), minH = px(minHeight), maxH = px(maxHeight);
   if (maxW < minW) maxW = minW;
   if (maxH < minH) maxH = minH;
-  if (flags & (WF_NOT_RESIZABLE | WF_NOT_H_RESIZABLE)) minW = maxW = width();
-  if (flags & (WF_NOT_RESIZABLE | WF_NOT_V_RESIZABLE)) minH = maxH = height();
+  if (!programSizing && (flags & (WF_NOT_RESIZABLE | WF_NOT_H_RESIZABLE))) minW = maxW = width();
+  if (!programSizing && (flags & (WF_NOT_RESIZABLE | WF_NOT_V_RESIZABLE))) minH = maxH = height();
   setMinimumSize(minW, minH);
   setMaximumSize(maxW, maxH);
 }
@@ -496,7 +514,7 @@ PlatformScrollView::PlatformScrollView(QWidget *parent, const QString &name, QWi
   }
   t->setParent(this);
   if (PlatformItem *it = platform_item(t)) it->resizingMode = FOLLOW_ALL;
-  PlatformView *view = dynamic_cast<PlatformView *>(t);
+  QPointer<PlatformView> view = dynamic_cast<PlatformView *>(t);
   auto scrolled = [this, view] {
     if (!view) return;
     view->scrollOrigin = QPoint(hbar ? hbar->value() : 0, vbar ? vbar->value() : 0);
@@ -521,9 +539,10 @@ void PlatformScrollView::LayOut() {
   int bw = barWidth + 1;
   int w = width() - 2 * in - (vbar ? bw : 0), h = height() - 2 * in - (hbar ? bw : 0);
   PRect tf(in, in, in + w - 1, in + h - 1);
-  if (PlatformItem *it = platform_item(target))
+  // a target the program removed leaves the frame and its bars
+  if (PlatformItem *it = target ? platform_item(target) : nullptr)
     it->SetFrame(target, tf);
-  else
+  else if (target)
     target->setGeometry(tf.ToQt());
   if (vbar) vbar->setGeometry(in + w, in, bw, h);
   if (hbar) hbar->setGeometry(in, in + h, w, bw);

@@ -4,6 +4,7 @@
 // views. Widgets are touched only on the GUI thread.
 #pragma once
 
+#include <QPointer>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -26,12 +27,21 @@ void platform_schedule_update(QWidget *w, std::atomic<bool> &pending);
 
 // ------------------------------------------------------------ geometry
 
+// A coordinate from the program held within what the window system can
+// place: NaN counts as 0 and values beyond 8 million stop there, so that
+// sizes stay within Qt's widget limit and no pixel arithmetic overflows.
+double platform_coord(double v);
+// A number where the window system takes an integer: truncated toward
+// zero; NaN and values outside 32 bits become -2147483648.
+int platform_int(double v);
+
 // A rectangle with inclusive edges: a frame 10,10 to 100,30 covers 91 by 21
-// pixels. Width() is right minus left.
+// pixels. Width() is right minus left. Edges are held by platform_coord.
 struct PRect {
   double left = 0, top = 0, right = -1, bottom = -1;
   PRect() {}
-  PRect(double l, double t, double r, double b) : left(l), top(t), right(r), bottom(b) {}
+  PRect(double l, double t, double r, double b)
+      : left(platform_coord(l)), top(platform_coord(t)), right(platform_coord(r)), bottom(platform_coord(b)) {}
   double Width() const { return right - left; }
   double Height() const { return bottom - top; }
   QRect ToQt() const;
@@ -117,6 +127,7 @@ class PlatformWindow : public QWidget {
  private:
   void ApplyWindowType();
   void ApplyLimits();
+  bool programSizing = false;  // the program resizes: the flags do not pin the size
 };
 
 // ------------------------------------------------------------ views
@@ -185,7 +196,7 @@ class PlatformScrollView : public QWidget, public PlatformItem {
  public:
   PlatformScrollView(QWidget *parent, const QString &name, QWidget *target, bool horizontal, bool vertical);
   QScrollBar *hbar = nullptr, *vbar = nullptr;
-  QWidget *target;
+  QPointer<QWidget> target;  // null once the program removed it
   int border = BORDER_FANCY;
   void SetBorder(int b);
   static const int barWidth = 14;  // inclusive: 15 pixels

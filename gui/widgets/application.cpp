@@ -68,6 +68,7 @@ class AppFilter : public QObject {
     if (!named || named == win) return;
     QPoint p = named->mapFromGlobal(e->globalPosition().toPoint());
     std::lock_guard<std::mutex> g(win->lock);
+    win->mouseInWidget = named;
     win->mouseInName = named->objectName().toStdString();
     win->mouseInX = p.x();
     win->mouseInY = p.y();
@@ -130,12 +131,30 @@ ZubView *ZubApplication::FindView(const char *name, const char *kind) {
   return v;
 }
 
+bool named_as(QWidget *w, const QString &name) {
+  if (w->objectName() != name) return false;
+  // the inner parts of widgets carry no name: only a widget the program
+  // named answers to the empty name
+  return !name.isEmpty() || w->property("zubNamed").toBool();
+}
+
+QWidget *find_named(QWidget *root, const QString &name, bool directOnly) {
+  const QObjectList &kids = root->children();
+  for (QObject *o : kids)
+    if (o->isWidgetType() && named_as(static_cast<QWidget *>(o), name)) return static_cast<QWidget *>(o);
+  if (directOnly) return nullptr;
+  for (QObject *o : kids)
+    if (o->isWidgetType())
+      if (QWidget *w = find_named(static_cast<QWidget *>(o), name, false)) return w;
+  return nullptr;
+}
+
 QWidget *ZubApplication::FindWidget(const char *name) {
   QString n = QString::fromStdString(name ? name : "");
   for (int i = 0; i < viewList.CountItems(); i++) {
     ZubView *v = viewList.ItemAt(i);
-    if (v->objectName() == n) return v;
-    if (QWidget *w = v->findChild<QWidget *>(n)) return w;
+    if (named_as(v, n)) return v;
+    if (QWidget *w = find_named(v, n, false)) return w;
   }
   return nullptr;
 }
@@ -151,6 +170,11 @@ void ZubApplication::ForgetSubtree(QWidget *root) {
   if (win) {
     std::lock_guard<std::mutex> g(win->lock);
     if (win->focusView && inside(win->focusView)) win->focusView = nullptr;
+    // the mouse poll no longer names a removed view
+    if (win->mouseInWidget && all.contains(win->mouseInWidget)) {
+      win->mouseInWidget = nullptr;
+      win->mouseInName.clear();
+    }
   }
 }
 

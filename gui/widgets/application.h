@@ -69,3 +69,9 @@ class ZubApplication : public ZubGui {
 
 // option words are matched as substrings, ignoring case
 bool has_word(const char *text, const char *word);
+// Whether `w` answers to `name`; the empty name only matches a widget the
+// program named (property zubNamed), never an unnamed inner part.
+bool named_as(QWidget *w, const QString &name);
+// The first widget below `root` answering to `name`: its children first,
+// then their descendants in order. GUI thread.
+QWidget *find_named(QWidget *root, const QString &name, bool directOnly);

@@ -125,9 +125,10 @@ void ZubApplication::Scrollbar(const char *id, int kind, const char *target) {
   platform_call([&] {
     for (int i = 0; i < viewList.CountItems() && !done; i++) {
       ZubView *holder = viewList.ItemAt(i);
-      QWidget *w = holder->findChild<QWidget *>(t);
-      if (!w || w->parentWidget() != holder) continue;
+      QWidget *w = find_named(holder, t, true);
+      if (!w) continue;
       PlatformScrollView *s = new PlatformScrollView(holder, QString::fromStdString(name), w, horizontal, vertical);
+      s->setProperty("zubNamed", true);
       s->resizingMode = holder->window->LayoutMode();
       s->show();
       done = true;
@@ -156,17 +157,17 @@ static PlatformScrollView *scroll_view(ZubApplication *app, const char *id) {
 }
 
 void ZubApplication::ScrollbarSet(const char *id, const char *option, double value) {
-  platform_call([&] { bar_of(scroll_view(this, id), option)->setValue((int)std::trunc(value)); });
+  platform_call([&] { bar_of(scroll_view(this, id), option)->setValue(platform_int(value)); });
 }
 
 void ZubApplication::ScrollbarSet(const char *id, const char *option, double a, double b) {
   platform_call([&] {
     QScrollBar *bar = bar_of(scroll_view(this, id), option);
     if (has_word(option, "Steps")) {
-      bar->setSingleStep((int)std::trunc(a));
-      bar->setPageStep((int)std::trunc(b));
+      bar->setSingleStep(platform_int(a));
+      bar->setPageStep(platform_int(b));
     } else if (has_word(option, "Range")) {
-      bar->setRange((int)std::trunc(a), (int)std::trunc(b));
+      bar->setRange(platform_int(a), platform_int(b));
     } else {
       throw GuiError("Unknown option");
     }

@@ -29,6 +29,7 @@ class ZubWindow : public PlatformWindow {
   // where the mouse was last seen in this window, for the mouse poll
   std::string mouseInName;
   int mouseInX = 0, mouseInY = 0, mouseInButtons = 0;
+  QWidget *mouseInWidget = nullptr;  // the widget mouseInName names (GUI thread only)
 
   uint32_t LayoutMode() const { return layout == -1 ? FOLLOW_STANDARD : (uint32_t)layout; }
 
