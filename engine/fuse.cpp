@@ -19,7 +19,13 @@ namespace {
 
 enum NodeOp { N_CONST, N_VAR, N_ADD, N_MIN, N_MUL, N_DIV, N_NEG, N_LT, N_GT, N_LE, N_GE, N_EQ, N_NE,
               N_AND, N_OR, N_NOT, N_FUNC, N_MARK, N_AREAD, N_ASET,
-              N_ANDSHORT, N_ORSHORT, N_READ, N_LENVAR };
+              N_ANDSHORT, N_ORSHORT, N_READ, N_LENVAR,
+              // string operands of a comparison (never a value of their own)
+              N_SCONST, N_SVAR, N_SLEFT, N_SRIGHT, N_SMID, N_SMID2,
+              N_SREL };
+
+inline bool string_node(int op) { return op >= N_SCONST && op <= N_SMID2; }
+inline bool value_node(int op) { return op != N_MARK && !string_node(op); }
 
 enum { MAX_INDICES = 10 };
 
@@ -34,6 +40,7 @@ struct Node {
   int ai[MAX_INDICES];
   const Node *ap[MAX_INDICES];
   Command *jump;  // a and b / a or b: the jump that skips b when a decides
+  int first;      // string operand: the node of its string leaf
 };
 
 enum ItemKind { I_ASSIGN, I_PUSH, I_DECIDE, I_ASET, I_READSTR, I_RESTORE };
@@ -184,8 +191,79 @@ double array_element(const Node &n) {
   return 0;
 }
 
+// A string operand as bytes: `len` < 0 while not yet measured.
+struct View {
+  const char *p;
+  long long len;
+};
+
+inline long long measured(View &v) {
+  if (v.len < 0) v.len = (long long)strlen(v.p);
+  return v.len;
+}
+
+// Bytes from..to of v, clamped as the substring built-ins clamp them.
+View view_fromto(View v, long long from, long long to) {
+  if (from > to || to < 0) return {"", 0};
+  long long len = v.len >= 0 ? v.len : (long long)strnlen(v.p, (size_t)to + 1);
+  if (from > len - 1) return {"", 0};
+  if (from < 0) from = 0;
+  if (to > len - 1) to = len - 1;
+  return {v.p + from, to - from + 1};
+}
+
+View eval_view(const Node &n) {
+  switch (n.op) {
+    case N_SCONST: return {(const char *)n.cmd->operand ? (const char *)n.cmd->operand : "", (long long)n.k};
+    case N_SVAR: {
+      Symbol *sym = str_var(n.cmd);
+      const char *t = (const char *)sym->payload;
+      if (!t) return {"", 0};
+      return {t, sym->sized == t ? (long long)sym->size : -1};
+    }
+    default: break;
+  }
+  View v = eval_view(*n.lp);
+  double a = eval_ptr(n.ap[0]);
+  if (failed) return {"", 0};
+  switch (n.op) {
+    case N_SLEFT: return view_fromto(v, 0, to_pos(a) - 1);
+    case N_SRIGHT: {
+      long long len = measured(v);
+      return view_fromto(v, len - to_pos(a), len - 1);
+    }
+    case N_SMID: return view_fromto(v, to_pos(a) - 1, measured(v));
+    default: {
+      double b = eval_ptr(n.ap[1]);
+      if (failed) return {"", 0};
+      long long pp = to_pos(a);
+      return view_fromto(v, pp - 1, pp + to_pos(b) - 2);
+    }
+  }
+}
+
+// The comparison of the plain string operators, without copying either side.
+double string_relation(const Node &n) {
+  View a = eval_view(*n.lp);
+  if (failed) return 0;
+  View b = eval_view(*n.rp);
+  if (failed) return 0;
+  long long la = measured(a), lb = measured(b);
+  int cmp = memcmp(a.p, b.p, (size_t)(la < lb ? la : lb));
+  if (!cmp) cmp = la < lb ? -1 : la > lb ? 1 : 0;
+  switch (n.cmd->type) {
+    case STREQ: return cmp == 0;
+    case STRNE: return cmp != 0;
+    case STRLT: return cmp < 0;
+    case STRLE: return cmp <= 0;
+    case STRGT: return cmp > 0;
+    default: return cmp >= 0;
+  }
+}
+
 double eval_node(const Node &n) {
   switch (n.op) {
+    case N_SREL: return string_relation(n);
     case N_MARK: return 0;
     case N_READ: {
       Command *pos = next_data(n.cmd);
@@ -320,9 +398,10 @@ struct Shortcut {
 Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statements) {
   Command *last = nullptr;
   std::vector<Shortcut> open;
+  std::vector<Shortcut> leaves;  // the form before each string leaf (depth: the leaf's node)
   for (; c && c != cmdhead; c = c->next) {
     int t = c->type;
-    if ((t == ANDSHORT || t == ORSHORT) && !trees.empty() && q->nodes[trees.back()].op != N_MARK) {
+    if ((t == ANDSHORT || t == ORSHORT) && !trees.empty() && value_node(q->nodes[trees.back()].op)) {
       Command *j = c->next;
       if (!j || j == cmdhead || (j->type != GOTO && j->type != QGOTO)) break;
       Command *label = j->type == QGOTO ? j->target
@@ -336,14 +415,14 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
       continue;
     }
     if (!open.empty() && c == open.back().label) {
-      if (trees.size() != open.back().depth + 2 || q->nodes[trees.back()].op == N_MARK) break;
+      if (trees.size() != open.back().depth + 2 || !value_node(q->nodes[trees.back()].op)) break;
       open.back().labelled = true;
       continue;
     }
     if (!open.empty() && open.back().labelled) {
       // only the AND (OR) itself may follow the label
       Shortcut &sc = open.back();
-      Node n{t == AND ? N_ANDSHORT : N_ORSHORT, c, 0, -1, -1, nullptr, nullptr, 0, {}, {}, sc.jump};
+      Node n{t == AND ? N_ANDSHORT : N_ORSHORT, c, 0, -1, -1, nullptr, nullptr, 0, {}, {}, sc.jump, -1};
       n.r = trees.back();
       trees.pop_back();
       n.l = trees.back();
@@ -354,20 +433,20 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
       last = c;
       continue;
     }
-    Node n{-1, c, 0, -1, -1, nullptr, nullptr, 0, {}, {}, nullptr};
+    Node n{-1, c, 0, -1, -1, nullptr, nullptr, 0, {}, {}, nullptr, -1};
     if (t == PUSHDBL && c->operand) {
       n.op = N_CONST;
       n.k = *(double *)c->operand;
     } else if (t == PUSHDBLSYM && c->name) {
       n.op = N_VAR;
     } else if (t == NEGATE || t == NOT) {
-      if (trees.empty() || q->nodes[trees.back()].op == N_MARK) break;
+      if (trees.empty() || !value_node(q->nodes[trees.back()].op)) break;
       n.op = t == NEGATE ? N_NEG : N_NOT;
       n.l = trees.back();
       trees.pop_back();
     } else if (binary_op(t) >= 0) {
-      if (trees.size() < 2 || q->nodes[trees.back()].op == N_MARK ||
-          q->nodes[trees[trees.size() - 2]].op == N_MARK)
+      if (trees.size() < 2 || !value_node(q->nodes[trees.back()].op) ||
+          !value_node(q->nodes[trees[trees.size() - 2]].op))
         break;
       n.op = binary_op(t);
       n.r = trees.back();
@@ -378,7 +457,7 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
       int na = function_arg_count(c->iarg1);
       if ((int)trees.size() < na) break;
       bool marker = false;
-      for (int i = 0; i < na; i++) marker |= q->nodes[trees[trees.size() - 1 - i]].op == N_MARK;
+      for (int i = 0; i < na; i++) marker |= !value_node(q->nodes[trees[trees.size() - 1 - i]].op);
       if (marker) break;
       n.op = N_FUNC;
       if (na == 2) {
@@ -410,6 +489,37 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
       q->ready_type.push_back(QRESTORE);
       last = c;
       continue;
+    } else if (t == PUSHSTR || (t == PUSHSTRSYM && c->name)) {
+      n.op = t == PUSHSTR ? N_SCONST : N_SVAR;
+      if (t == PUSHSTR) n.k = (double)strlen(c->operand ? (const char *)c->operand : "");
+      n.first = (int)q->nodes.size();
+      leaves.push_back({q->nodes.size(), nullptr, nullptr, false, q->nodes.size(), q->items.size(), q->arrays.size(),
+                        trees, last});
+    } else if (t == FUNCTION && (c->iarg1 == fLEFT || c->iarg1 == fRIGHT || c->iarg1 == fMID || c->iarg1 == fMID2)) {
+      int na = c->iarg1 == fMID2 ? 2 : 1;
+      if ((int)trees.size() < na + 1) break;
+      bool ok = string_node(q->nodes[trees[trees.size() - 1 - na]].op);
+      for (int i = 0; i < na; i++) {
+        int op = q->nodes[trees[trees.size() - 1 - i]].op;
+        ok = ok && op != N_MARK && !string_node(op);
+      }
+      if (!ok) break;
+      n.op = c->iarg1 == fLEFT ? N_SLEFT : c->iarg1 == fRIGHT ? N_SRIGHT : c->iarg1 == fMID ? N_SMID : N_SMID2;
+      n.na = na;
+      for (int i = na - 1; i >= 0; i--) {
+        n.ai[i] = trees.back();
+        trees.pop_back();
+      }
+      n.l = trees.back();
+      n.first = q->nodes[n.l].first;
+      trees.pop_back();
+    } else if (t >= STREQ && t <= STRGE && trees.size() >= 2 && string_node(q->nodes[trees.back()].op) &&
+               string_node(q->nodes[trees[trees.size() - 2]].op)) {
+      n.op = N_SREL;
+      n.r = trees.back();
+      trees.pop_back();
+      n.l = trees.back();
+      trees.pop_back();
     } else if (t == PUSHFREE) {
       n.op = N_MARK;
     } else if ((t == FUNCTION_OR_ARRAY && c->name && !search_label(c->name, slFUNCTION | slSUBLINK)) ||
@@ -420,6 +530,9 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
       bool store = t == DOARRAY && c->iarg2 == 1;
       int na = above - (store ? 1 : 0);
       if (above == (int)trees.size() || na < 1 || na > MAX_INDICES) break;
+      bool numbers = true;
+      for (int i = 0; i < above; i++) numbers = numbers && value_node(q->nodes[trees[trees.size() - 1 - i]].op);
+      if (!numbers) break;
       if (store && trees.size() != (size_t)above + 1) break;  // a store is a whole statement
       n.op = store ? N_ASET : N_AREAD;
       n.na = na;
@@ -441,12 +554,12 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
         continue;
       }
     } else if (statements && t == POPDBLSYM && c->name && trees.size() == 1 &&
-               q->nodes[trees.back()].op != N_MARK) {
+               value_node(q->nodes[trees.back()].op)) {
       q->items.push_back({I_ASSIGN, c, trees.back(), nullptr});
       trees.pop_back();
       last = c;
       continue;
-    } else if (statements && t == DECIDE && trees.size() == 1 && q->nodes[trees.back()].op != N_MARK) {
+    } else if (statements && t == DECIDE && trees.size() == 1 && value_node(q->nodes[trees.back()].op)) {
       q->items.push_back({I_DECIDE, c, trees.back(), nullptr});
       trees.pop_back();
       last = c;
@@ -458,8 +571,16 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
     trees.push_back((int)q->nodes.size() - 1);
     last = c;
   }
-  if (!open.empty()) {  // stop before the first shortcut that could not be completed
-    Shortcut &sc = open.front();
+  // stop before the first shortcut that could not be completed and before
+  // the first string operand left over: the form leaves only numbers
+  const Shortcut *back = open.empty() ? nullptr : &open.front();
+  for (int t : trees) {
+    if (!string_node(q->nodes[t].op)) continue;
+    for (const Shortcut &l : leaves)
+      if ((int)l.depth == q->nodes[t].first && (!back || l.nodes < back->nodes)) back = &l;
+  }
+  if (back) {
+    const Shortcut &sc = *back;
     q->nodes.resize(sc.nodes);
     q->items.resize(sc.items);
     q->arrays.resize(sc.arrays);
@@ -504,7 +625,7 @@ Quick *for_form(Command *c) {
   const int want[11] = {SKIPONCE, -1,  STARTFOR,   POPDBLSYM, LABEL, PUSHDBLSYM,
                         FORINCREMENT, POPDBLSYM, PUSHDBLSYM, FORCHECK, DECIDE};
   bool ok = trees.size() == 3 && q->items.empty();
-  for (int t : trees) ok = ok && q->nodes[t].op != N_MARK;
+  for (int t : trees) ok = ok && value_node(q->nodes[t].op);
   for (int i = 0; ok && i < 11; i++, p = p->next) {
     if (!p || p == cmdhead) {
       ok = false;
@@ -579,7 +700,7 @@ Quick *append_form(Command *c) {
         if (end) {
           q->prefix = (size_t)count_commands(middle[0], end);
           bool markers = false;
-          for (int t : q->prefix_trees) markers |= q->nodes[t].op == N_MARK;
+          for (int t : q->prefix_trees) markers |= !value_node(q->nodes[t].op);
           if (markers || q->prefix > middle.size()) {
             q->prefix = 0;
             q->prefix_trees.clear();
@@ -848,8 +969,7 @@ void build_quick_forms(void) {
     if (c->quick) continue;
     Quick *q = for_form(c);
     if (!q) q = append_form(c);
-    if (!q && c->type == PUSHSTRSYM && c->next && c->next->type == FUNCTION && c->next->iarg1 == fLEN)
-      q = numeric_form(c);
+    if (!q && (c->type == PUSHSTRSYM || c->type == PUSHSTR)) q = numeric_form(c);
     if (!q) q = borrow_form(c);
     if (!q) q = numeric_form(c);
     if (!q) q = clearrefs_form(c);
