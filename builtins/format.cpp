@@ -12,7 +12,21 @@ static const char DIGITS[] = "0123456789abcdef";
 // would only ask for gigabytes of blanks or zeros.
 static const unsigned long FORMAT_FIELD_LIMIT = 100000;
 
-std::string str_default(double x) { return strf("%g", x); }
+std::string str_default(double x) {
+  // a whole number of up to six digits prints as its digits under "%g":
+  // written directly, it needs no formatting pass
+  if (x > -1e6 && x < 1e6 && x == (double)(long)x && !(x == 0 && std::signbit(x))) {
+    char buf[8];
+    long v = (long)x;
+    unsigned long u = v < 0 ? (unsigned long)-v : (unsigned long)v;
+    char *p = buf + sizeof buf;
+    do *--p = (char)('0' + u % 10);
+    while (u /= 10);
+    if (v < 0) *--p = '-';
+    return std::string(p, (size_t)(buf + sizeof buf - p));
+  }
+  return strf("%g", x);
+}
 
 // Reads an unsigned decimal number; false when there is no digit or it is
 // beyond the field limit.
