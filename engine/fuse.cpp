@@ -123,9 +123,17 @@ void read_string(const Item &it) {
   }
   Symbol *sym = str_var(it.store);
   char *old = (char *)sym->payload;
-  sym->payload = my_strdup(pos->operand ? (const char *)pos->operand : "");
-  sym->sized = nullptr;
-  if (old) my_free(old);
+  const char *text = pos->operand ? (const char *)pos->operand : "";
+  size_t n = strlen(text);
+  // the plain store releases the old text, so nothing refers to it: reuse it
+  if (old && malloc_usable_size(old) > n) {
+    memcpy(old, text, n + 1);
+  } else {
+    sym->payload = my_strdup(text);
+    if (old) my_free(old);
+  }
+  sym->sized = (char *)sym->payload;
+  sym->size = n;
   c->lib->data_pos = pos->next_link;
 }
 
