@@ -14,9 +14,6 @@
 // valid (then `out` holds nothing usable).
 int myformat(std::string &out, double x, const char *format, const char *separators);
 
-// Integer conversion: truncate toward zero to 32 bits; out of range and NaN
-// become -2147483648.
-int to_int(double d);
 
 // Positions and lengths of the substring functions: truncated toward zero in
 // 64 bits and clamped to +-2^60 (NaN gives the lower bound), so sums of two

@@ -1,15 +1,10 @@
-// Numeric built-ins: the integer conversion rule, the mathematical and
-// bitwise functions, mod/min/max and the random numbers.
+// Numeric built-ins: the position rule, the mathematical and bitwise
+// functions, mod/min/max and the random numbers.
 #include "builtins.h"
 
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-
-int to_int(double d) {
-  if (!(d >= -2147483648.0 && d < 2147483648.0)) return INT_MIN;
-  return (int)d;
-}
 
 long long to_pos(double d) {
   const double limit = 1152921504606846976.0;  // 2^60

@@ -97,7 +97,7 @@ static void dim(Command *c) {
   bool enlarge = !old;
   for (int i = 0; i < n; i++) {
     double v = pop(stNUMBER)->value;
-    long long size = (long long)engine_to_int(v) + 1;
+    long long size = (long long)to_int(v) + 1;
     if (size <= 1) {
       error(L_ERROR, strf("array index %d is less or equal zero", n - i));
       return;
@@ -153,7 +153,7 @@ static Symbol *resolve_array(Command *c) {
 static bool pop_indices(ArrayRecord *a, int n, int *idx) {
   bool ok = true;
   for (int i = 0; i < n; i++) {
-    int v = engine_to_int(pop(stNUMBER)->value);
+    int v = to_int(pop(stNUMBER)->value);
     idx[i] = v;
     if (ok && (v < 0 || v >= a->bounds[i])) {
       error(L_ERROR, strf("index %d (=%d) out of range", n - i, v));
@@ -266,7 +266,7 @@ static void pusharrayref(Command *c) {
 
 static void query_array(Command *c) {
   int which = 0;
-  if (c->type == ARRAYSIZE) which = engine_to_int(pop(stNUMBER)->value);
+  if (c->type == ARRAYSIZE) which = to_int(pop(stNUMBER)->value);
   StackEntry *e = pop(stARRAYREF);
   const char *name = e->text ? (const char *)e->text : "";
   if (!c->ref) c->ref = get_sym(name, syARRAY, 0);

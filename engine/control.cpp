@@ -28,10 +28,10 @@ static void logical_shortcut(Command *c) {
 static void boole(Command *c) {
   int r;
   if (c->type == NOT) {
-    r = !engine_to_int(pop(stNUMBER)->value);
+    r = !to_int(pop(stNUMBER)->value);
   } else {
-    int b = engine_to_int(pop(stNUMBER)->value);
-    int a = engine_to_int(pop(stNUMBER)->value);
+    int b = to_int(pop(stNUMBER)->value);
+    int a = to_int(pop(stNUMBER)->value);
     r = (c->type == AND) ? (a && b) : (a || b);
   }
   push_number(r);

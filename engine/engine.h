@@ -69,4 +69,3 @@ extern int compiling_at_runtime;
 
 // ---------------------------------------------------------------- helpers
 
-int engine_to_int(double d);  // truncate toward zero; out of range and NaN give INT32_MIN

@@ -187,7 +187,7 @@ double array_element(const Node &n) {
     return array_by_handler(n, idx, value);
   long long off = 0, factor = 1;
   for (int i = n.na - 1; i >= 0; i--) {  // the last index written is the first stored
-    int v = engine_to_int(idx[i]);
+    int v = to_int(idx[i]);
     int d = n.na - 1 - i;
     if (v < 0 || v >= a->bounds[d]) return array_by_handler(n, idx, value);
     off += (long long)v * factor;
@@ -301,10 +301,10 @@ double eval_node(const Node &n) {
     case N_ORSHORT: {
       double x = eval_ptr(n.lp);
       if (failed) return 0;
-      int a = engine_to_int(x);
+      int a = to_int(x);
       bool decided = n.op == N_ANDSHORT ? x == 0.0 : x != 0.0;
       if (!decided) {
-        int b = engine_to_int(eval_ptr(n.rp));
+        int b = to_int(eval_ptr(n.rp));
         return n.op == N_ANDSHORT ? (a && b) : (a || b);
       }
       // the plain run takes the jump: it resolves on its first use
@@ -323,7 +323,7 @@ double eval_node(const Node &n) {
     case N_VAR: return num_var(n.cmd)->value;
     case N_NEG: return -eval_ptr(n.lp);
     case N_NOT: {
-      int a = engine_to_int(eval_ptr(n.lp));
+      int a = to_int(eval_ptr(n.lp));
       return !a;
     }
     case N_FUNC: {
@@ -362,8 +362,8 @@ double eval_node(const Node &n) {
     case N_GE: return x >= y;
     case N_EQ: return x == y;
     case N_NE: return x != y;
-    case N_AND: return engine_to_int(x) && engine_to_int(y);
-    case N_OR: return engine_to_int(x) || engine_to_int(y);
+    case N_AND: return to_int(x) && to_int(y);
+    case N_OR: return to_int(x) || to_int(y);
   }
   return 0;
 }

@@ -185,7 +185,7 @@ static void myreturn(Command *c) {
 // on n goto/gosub: position on the n-th jump of the list (the first for
 // n <= 1, the last for n beyond the list).
 static void skipper(Command *c) {
-  int n = engine_to_int(pop(stNUMBER)->value);
+  int n = to_int(pop(stNUMBER)->value);
   Command *j = c->next;
   for (int i = 2; i <= n; i++) {
     Command *after = j->next ? j->next->next : nullptr;  // past the FINDNOP

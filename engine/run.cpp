@@ -16,18 +16,11 @@ void set_handler(int type, handler_fn fn) {
   if (type > 0 && type < LAST_COMMAND) handlers[type] = fn;
 }
 
-// Integer conversion used wherever a number must become an int: truncate
-// toward zero; out of range and NaN give INT32_MIN.
-int engine_to_int(double d) {
-  if (!(d > -2147483649.0 && d < 2147483648.0)) return INT32_MIN;
-  return (int)d;
-}
-
 static void do_end(Command *) { endreason = 3; }
 
 static void do_exit(Command *) {
   StackEntry *e = pop(stNUMBER);
-  exitcode = engine_to_int(e->value);
+  exitcode = to_int(e->value);
   endreason = 2;
 }
 

@@ -155,6 +155,13 @@ extern char **zubargv;
 extern volatile int signal_arrived;  // last signal recorded by the handler
 extern int bison_trace;
 
+// Integer conversion, wherever a number must become an int: truncate toward
+// zero to 32 bits; out of range and NaN give -2147483648.
+inline int to_int(double d) {
+  if (!(d >= -2147483648.0 && d < 2147483648.0)) return -2147483647 - 1;
+  return (int)d;
+}
+
 // ---------------------------------------------------------------- handlers
 
 typedef void (*handler_fn)(Command *);
