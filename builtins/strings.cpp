@@ -111,22 +111,20 @@ double string_value(const char *s) {
   return d;
 }
 
-std::string date_string(void) {
+// The local time `now` in a strftime format.
+static std::string local_time_text(time_t now, const char *format) {
   char buf[100];
-  time_t now = time(nullptr);
   struct tm tm;
   localtime_r(&now, &tm);
-  size_t n = strftime(buf, sizeof buf, "%w-%m-%d-%Y-%a-%b", &tm);
+  size_t n = strftime(buf, sizeof buf, format, &tm);
   return std::string(buf, n);
 }
 
+std::string date_string(void) { return local_time_text(time(nullptr), "%w-%m-%d-%Y-%a-%b"); }
+
 std::string time_string(void) {
-  char buf[100];
   time_t now = time(nullptr);
-  struct tm tm;
-  localtime_r(&now, &tm);
-  size_t n = strftime(buf, sizeof buf, "%H-%M-%S", &tm);
-  return std::string(buf, n) + strf("-%d", (int)(now - start_time));
+  return local_time_text(now, "%H-%M-%S") + strf("-%d", (int)(now - start_time));
 }
 
 // ---------------------------------------------------------------- assignment
