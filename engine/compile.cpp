@@ -6,11 +6,6 @@
 #include "engine.h"
 #include "../frontend/frontend.h"
 
-// The parser entry points; weak so that the engine links before a front end
-// that provides them exists.
-void open_string(const char *text) __attribute__((weak));
-int yyparse(void) __attribute__((weak));
-
 void reshufflestack(void);
 
 int compiling_at_runtime;
@@ -18,10 +13,6 @@ int compiling_at_runtime;
 static void compile(Command *c) {
   StackEntry *e = pop(stSTRING);
   std::string text = e->text ? (const char *)e->text : "";  // the parser pushes: keep a copy
-  if (!open_string || !yyparse) {
-    error(L_ERROR, "compile is not available in this build");
-    return;
-  }
   Command *self = current;
   compiling_at_runtime = 1;
   open_string(text.c_str());

@@ -7,11 +7,6 @@
 #include "../builtins/fcodes.h"
 #include "frontend.h"
 
-// The label and DATA chains are read by the run-time jump and READ code; the
-// engine may define these globals itself, in which case its definition wins.
-__attribute__((weak)) Command *labelroot = nullptr;
-__attribute__((weak)) Command *labelhead = nullptr;
-__attribute__((weak)) Command *lastdata = nullptr;
 int labelcount = 0;
 Command *docuhead = nullptr, *docutail = nullptr;
 int docucount = 0;
