@@ -126,7 +126,7 @@ def _rules(path=PARSER):
 # how the reference writes each grammar symbol
 ARG = {"expression": ["n"], "string_expression": ["s"], "coordinates": ["n", ",", "n"],
        "hashed_number": ["#n"], "string_arrayref": ["a$()"], "arrayref": ["a()"],
-       "string_scalar_or_array": ["v$"], "call_list": ["..."]}
+       "string_scalar_or_array": ["s"], "call_list": ["..."]}
 RECT = [["n", ",", "n", ",", "n", ",", "n"], ["n", ",", "n", "to", "n", ",", "n"]]
 TO = [[","], ["to"]]
 
@@ -178,31 +178,51 @@ def forms(parser=PARSER, scanner=SCANNER):
             if e:
                 simple.append(e)
     out["statement"] = simple
+    # the functions that the grammar places among the expression rules
+    exprs = []
+    for a in rules.get("expression", []):
+        if a and a[0] in words and a[0] != "tNOT":
+            e = _expand(a, words)
+            if e:
+                exprs.append(e)
+    out["expression"] = exprs
     return out
 
 
 def normalize(text):
     """A form as written in the reference -> tuple of words: keywords as
-    written, arguments by kind (n, s, #n, a(), a$(), v$, ...)."""
-    kw = {w for w, _ in keywords()}
-    toks = re.findall(r"#?[A-Za-z_][A-Za-z0-9_]*\$?(?:\(\))?|\.\.\.|[(),;#]|\S", text)
+    written, arguments by kind (n, s, #n, a(), a$(), ...)."""
+    first = _token_words()
+    kw = {w: first[t] for w, t in keywords()}
+    toks = re.findall(r'"[^"]*"|#?[A-Za-z_][A-Za-z0-9_]*\$?(?:\(\))?|\.\.\.|[(),;#]|\S', text)
     out = []
     for t in toks:
         low = t.lower()
-        if low in kw:
-            out.append(low)
+        if t.startswith('"'):
+            out.append("s")
+        elif low in kw:
+            out.append(kw[low])
+        elif low.endswith("()") and low[:-2] in kw:
+            out += [kw[low[:-2]], "(", ")"]
         elif t.startswith("#"):
             out.append("#n")
         elif t.endswith("$()"):
             out.append("a$()")
         elif t.endswith("()"):
             out.append("a()")
-        elif t in ("v$",):
-            out.append("v$")
         elif t.endswith("$"):
             out.append("s")
         elif re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", t):
             out.append("n")
         else:
             out.append(t)
+    # named arguments before "..." are part of the list: f(name$, ...) is f(...)
+    changed = True
+    while changed:
+        changed = False
+        for i in range(len(out) - 2):
+            if out[i] in ("n", "s") and out[i + 1] == "," and out[i + 2] == "...":
+                out[i:i + 3] = ["..."]
+                changed = True
+                break
     return tuple(out)
