@@ -5,6 +5,8 @@ A fenced block whose info string starts with `zub` is a program. The blocks
 that follow it directly (only blank lines between) say what it does:
 
     ```input        its standard input
+    ```drive        a zub-drive script: the program runs under zub-drive,
+                    which performs these user steps (needs --drive)
     ```output       its standard output, exactly
     ```stderr       its standard error, exactly
 
@@ -19,7 +21,7 @@ A program without an output block must compile (`zub -check`). Words after
     norun           never run (interactive programs, the terminal)
 
 Programs run in a fresh folder as prog.zub, with Qt's offscreen platform, so
-windows open headless. Usage: check_guide.py --zub PATH FILE.md
+windows open headless. Usage: check_guide.py --zub PATH [--drive PATH] FILE.md
 """
 import argparse
 import os
@@ -72,7 +74,7 @@ def programs(text):
         while k < len(found):
             nline, ninfo, nbody, nend = found[k]
             between = lines[end + 1:nline - 1]
-            if any(l.strip() for l in between) or ninfo not in ("input", "output", "stderr"):
+            if any(l.strip() for l in between) or ninfo not in ("input", "drive", "output", "stderr"):
                 break
             prog[ninfo] = nbody
             end = nend
@@ -81,7 +83,7 @@ def programs(text):
     return result
 
 
-def run(zub, prog):
+def run(zub, prog, drive=None):
     d = tempfile.mkdtemp(prefix="zubguide-")
     try:
         for name, body in prog["files"].items():
@@ -92,6 +94,10 @@ def run(zub, prog):
         env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
         check = ("output" not in prog and "stderr" not in prog) or "pending" in prog["opts"]
         args = [zub, "-check", "prog.zub"] if check else [zub, "prog.zub"]
+        if "drive" in prog and not check:
+            with open(os.path.join(d, "script.txt"), "w") as f:
+                f.write(prog["drive"])
+            args = [drive, "script.txt", "prog.zub"]
         try:
             r = subprocess.run(args, cwd=d, input=prog.get("input", "").encode(), env=env,
                                capture_output=True, timeout=30)
@@ -122,20 +128,25 @@ def run(zub, prog):
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--zub", required=True)
+    p.add_argument("--drive")
     p.add_argument("file")
     a = p.parse_args()
     a.zub = os.path.abspath(a.zub)
+    if a.drive:
+        a.drive = os.path.abspath(a.drive)
     with open(a.file) as f:
         progs = programs(f.read())
     failed = ran = pending = 0
     for prog in progs:
         if "norun" in prog["opts"]:
             continue
+        if "drive" in prog and not a.drive:
+            continue
         if "pending" in prog["opts"]:
             pending += 1
         else:
             ran += 1
-        problems = run(a.zub, prog)
+        problems = run(a.zub, prog, a.drive)
         if problems:
             failed += 1
             print(f"{a.file}:{prog['line']}: " + "\n".join(problems))
