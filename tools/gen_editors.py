@@ -101,7 +101,6 @@ def vscode_manifest():
         "description": "Syntax colouring for zub programs",
         "version": VERSION,
         "publisher": "zub",
-        "license": "SEE LICENSE IN ../../README.md",
         "engines": {"vscode": "^1.60.0"},
         "categories": ["Programming Languages"],
         "contributes": {
