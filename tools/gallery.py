@@ -32,7 +32,7 @@ SHOTS = {
               ["press picture 40 40", "sleep 0.2", "move picture 200 150", "sleep 0.2",
                "release picture 200 150"], ["close paint"]),
     "animation": ("anim", "bouncing balls", ["sleep 1"], ["close anim"]),
-    "editor": ("ed", "a text editor with menus", ["type text print \"hello\""], ["close ed", "alert Discard"]),
+    "editor": ("ed", "a text editor with menus", ["type text 'print \"hello\"'"], ["close ed", "alert 2"]),
     "lists": ("lists", "a list manager with a list box and a tree box", ["select items 2"], ["close lists"]),
     "viewer": ("viewer", "an image viewer", [], ["close viewer"]),
 }

@@ -45,6 +45,12 @@ std::vector<std::string> words_of(const std::string &text) {
   return out;
 }
 
+std::vector<std::string> verb_names() {
+  std::vector<std::string> out;
+  for (const auto &v : verbs()) out.push_back(v.first);
+  return out;
+}
+
 const UserVerb *find_verb(const std::string &name) {
   auto it = verbs().find(name);
   return it == verbs().end() ? nullptr : &it->second;

@@ -55,9 +55,9 @@ const char *USAGE =
     "\n"
     "Steps (NAME is the name the program gave a window, view or control):\n"
     "  click NAME [X Y [right|middle]]  press/release/move NAME X Y\n"
-    "  type NAME TEXT                   key NAME KEY (enter, esc, ctrl+s, f5, x ...)\n"
+    "  type NAME \"TEXT\"                 key NAME KEY (enter, esc, ctrl+s, f5, x ...)\n"
     "  select NAME POSITION             menu VIEW MENU ITEM [SUBITEM]\n"
-    "  alert BUTTON                     close NAME   activate NAME   focus NAME\n"
+    "  alert N|LABEL                    close NAME   activate NAME   focus NAME\n"
     "  drop NAME FILE...                quit         open FILE\n"
     "  wait message TEXT                the program has received a message\n"
     "                                   containing TEXT (since the last wait)\n"
@@ -277,18 +277,22 @@ std::string step_menu(UserAction &a) {
   return "";
 }
 
+// alert N or alert LABEL: the N-th button (from 1), or the one so labelled
 std::string step_alert(UserAction &a) {
-  QString want = QString::fromStdString(a.Word(1));
+  const std::string &w = a.Word(1);
+  bool number = !w.empty() && w.find_first_not_of("0123456789") == std::string::npos;
+  QString want = QString::fromStdString(w);
   for (QWidget *top : QApplication::topLevelWidgets()) {
     if (!top->isVisible() || !qobject_cast<QDialog *>(top)) continue;
-    for (QAbstractButton *b : top->findChildren<QAbstractButton *>())
-      if (plain(b->text()) == want) {
-        b->click();
+    QList<QAbstractButton *> buttons = top->findChildren<QAbstractButton *>();
+    for (int k = 0; k < buttons.size(); k++)
+      if (number ? k + 1 == atoi(w.c_str()) : plain(buttons[k]->text()) == want) {
+        buttons[k]->click();
         settle();
         return "";
       }
   }
-  return "no widget named alert with a button " + a.Word(1);
+  return "no widget named alert with the button " + w;
 }
 
 std::string step_expect_text(UserAction &a, const std::string &want) {
@@ -467,6 +471,9 @@ int main(int argc, char **argv) {
     std::string o = argv[i];
     if (o == "--help" || o == "-help" || o == "-h") {
       fputs(USAGE, stdout);
+      std::string all;
+      for (const std::string &v : verb_names()) all += " " + v;
+      printf("The user actions of this build:%s\n", all.c_str());
       return 0;
     } else if (o == "--show") {
       show = true;
