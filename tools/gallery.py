@@ -24,18 +24,25 @@ GALLERY = os.path.join(ROOT, "docs", "gallery")
 # example: (window, caption, steps before the picture, steps after it)
 SHOTS = {
     "demo": ("demo", "the first example's window", [], ["close demo"]),
-    "window": ("main", "a window with views that reports its messages", [], ["close main"]),
-    "keys": ("keys", "keys and clicks in a view", [], ["focus pad", "keydown pad esc"]),
+    "window": ("main", "a window with views that reports its messages", ["wait widget right"], ["close main"]),
+    "keys": ("keys", "keys and clicks in a view", ["wait widget pad"], ["focus pad", "keydown pad esc"]),
     "calculator": ("calc", "a calculator with buttons",
-                   ["click key1", "click key2", "click key+", "click key3", "click key="], ["close calc"]),
+                   ["click key1", "click key2", "click key+", "click key3", "click key=",
+                    "expect text display 15"], ["close calc"]),
     "paint": ("paint", "a drawing program on a canvas",
               ["press picture 40 40", "sleep 0.2", "move picture 200 150", "sleep 0.2",
                "release picture 200 150"], ["close paint"]),
     "animation": ("anim", "bouncing balls", ["sleep 1"], ["close anim"]),
     "editor": ("ed", "a text editor with menus", ["type text 'print \"hello\"'"], ["close ed", "alert 2"]),
-    "lists": ("lists", "a list manager with a list box and a tree box", ["select items 2"], ["close lists"]),
-    "viewer": ("viewer", "an image viewer", [], ["close viewer"]),
+    "lists": ("lists", "a list manager with a list box and a tree box",
+              ["select items 2", "expect text lists List manager - bananas"], ["close lists"]),
+    "viewer": ("viewer", "an image viewer",
+               ["wait widget picture", "drop picture {data}/landscape.png",
+                "expect text viewer {data}/landscape.png (240 x 160)"], ["close viewer"]),
 }
+# Examples whose pictures change from run to run (random, timed): only
+# their size is compared.
+VARYING = {"animation"}
 # Examples whose widgets this build does not have yet: their pictures are
 # taken once it does.
 PENDING = {"calculator", "paint", "animation", "editor", "lists", "viewer"}
@@ -48,8 +55,10 @@ def shoot(drive, name, out_dir):
         png = os.path.join(out_dir, name + ".png")
         script = os.path.join(tmp, "steps.txt")
         with open(script, "w") as f:
-            f.write(f"wait message {window}:_Activated\n")
-            f.write("\n".join(before + [f"screenshot {png} {window}"] + after) + "\n")
+            f.write(f"wait widget {window}\n")
+            data = os.path.join(EXAMPLES, "data")
+            f.write("\n".join([b.replace("{data}", data) for b in before]
+                              + [f"screenshot {png} {window}"] + after) + "\n")
         r = subprocess.run([drive, script, os.path.join(EXAMPLES, name + ".zub")], cwd=tmp,
                            capture_output=True, text=True, timeout=120)
         if r.returncode != 0 or not os.path.exists(png):
@@ -139,8 +148,10 @@ def main():
                 mine = os.path.join(GALLERY, n + ".png")
                 if not os.path.exists(mine):
                     problems.append(f"docs/gallery/{n}.png is missing: run tools/gallery.py")
-                elif pixels(mine) != pixels(os.path.join(out, n + ".png")):
-                    problems.append(f"docs/gallery/{n}.png is stale: run tools/gallery.py")
+                else:
+                    old, new = pixels(mine), pixels(os.path.join(out, n + ".png"))
+                    if (old[:2] != new[:2]) if n in VARYING else (old != new):
+                        problems.append(f"docs/gallery/{n}.png is stale: run tools/gallery.py")
         path = os.path.join(ROOT, "README.md")
         with open(path) as f:
             readme = f.read()
