@@ -1,6 +1,7 @@
 // INPUT and LINE INPUT: console lines (plain or through the terminal), one
 // character at a time from the console or a file, items split at blanks.
 #include <cstring>
+#include "../engine/handlers.h"
 
 #include "io.h"
 
@@ -76,7 +77,7 @@ static void push_item(int kind, const std::string &item) {
   push_number(v);
 }
 
-static void myread(Command *c) {
+void run::myread(Command *c) {
   bool line = c->iarg1 != 0;
   int kind = c->iarg2;
   std::string item;
@@ -112,11 +113,6 @@ static void myread(Command *c) {
   push_item(kind, item);
 }
 
-static void chkprompt(Command *) {
+void run::chkprompt(Command *) {
   if (cinstr == stdin && !console_line_pending() && !prompted) onestring("?");
-}
-
-void register_input_handlers(void) {
-  set_handler(READ, myread);
-  set_handler(CHKPROMPT, chkprompt);
 }
