@@ -127,11 +127,16 @@ static void option_error(const char *text) {
 static void add_argument(const char *word) { zubargv[zubargc++] = my_strdup(word); }
 
 void parse_arguments(int argc, char **argv) {
-  // argv[1] may hold several words (as from a #! line): split it at blanks
+  // argv[1] may hold several options (as from a "#!/usr/bin/zub -i note"
+  // line, which the system hands over as one word): split it at blanks.
+  // A first word that is no option is the program file and stays whole,
+  // so a script in a folder with a blank in its name still runs.
   static std::vector<std::string> split;  // the words of argv[1], kept for the run
   std::vector<const char *> words;
   words.push_back(argv[0]);
-  if (argc >= 2) {
+  if (argc >= 2 && argv[1][0] != '-') {
+    for (int i = 1; i < argc; i++) words.push_back(argv[i]);
+  } else if (argc >= 2) {
     const char *p = argv[1];
     while (*p) {
       while (*p == ' ' || *p == '\t') p++;
@@ -206,7 +211,9 @@ void parse_arguments(int argc, char **argv) {
     } else if (!print_docu && w[0] == '-') {
       option_error(strf("unknown or ambigous option '%s' (type 'zub -help' for help)", w).c_str());
     } else if (is_bound || main_file || explicit_text) {
+      // the program's first argument: every word after it is one too
       add_argument(w);
+      all_args = true;
     } else {
       if (!main_file_name) main_file_name = my_strdup(w);
       main_file = fopen(main_file_name, "r");
@@ -226,6 +233,10 @@ void parse_arguments(int argc, char **argv) {
       const char *base = strrchr(main_file_name, '\\');
       if (!base) base = strrchr(main_file_name, '/');
       progname = my_strdup(base ? base + 1 : main_file_name);
+      // Every word after the program file is the program's own, never an
+      // option: a "#!" script's caller can neither switch the interpreter's
+      // mode nor turn an argument into program text (-execute).
+      all_args = true;
     }
   }
 
