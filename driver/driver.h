@@ -4,6 +4,9 @@
 
 #include "../engine/zub.h"
 
+#include <string>
+#include <vector>
+
 int equal(const char *name, const char *word, int min);
 void do_help(const char *word);
 void parse_arguments(int argc, char **argv);
@@ -30,3 +33,18 @@ extern int isparsed;
 extern int window_opened;
 // set in a forked keyboard-reader child: end_it leaves at once
 extern int in_keyboard_child;
+
+// Folders of the installation (driver/paths.cpp).
+std::string executable_directory(void);
+std::string installed_library_directory(void);
+std::string installed_doc_directory(void);
+// The folders searched for libraries after the current directory and the
+// importing file's folder: the -librarypath folder when one is given,
+// otherwise those of ZUB_LIBRARY_PATH followed by the default; each with
+// where it came from.
+struct LibraryFolder {
+  std::string dir;
+  const char *origin;
+};
+std::vector<LibraryFolder> library_folders(const std::string &given);
+extern std::vector<std::string> library_search;  // set at start-up
