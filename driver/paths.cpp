@@ -49,6 +49,30 @@ static std::string installed(const char *below, const char *configured) {
 std::string installed_library_directory(void) { return installed("/lib/zub", ZUB_LIBDIR); }
 std::string installed_doc_directory(void) { return installed("/share/doc/zub", ZUB_DOCDIR); }
 
+#ifndef ZUB_GUI_LIBDIR
+#define ZUB_GUI_LIBDIR ZUB_LIBDIR
+#endif
+
+std::vector<std::string> gui_library_candidates(void) {
+  std::string dir = executable_directory();
+  std::vector<std::string> out;
+  if (!dir.empty()) {
+    out.push_back(dir + "/libzubgui.so");  // a build tree
+    size_t slash = dir.rfind('/');
+    if (slash != std::string::npos) out.push_back(dir.substr(0, slash) + "/lib/zub/libzubgui.so");
+  }
+  out.push_back(std::string(ZUB_GUI_LIBDIR) + "/libzubgui.so");
+  return out;
+}
+
+std::string gui_library_file(void) {
+  for (const std::string &path : gui_library_candidates()) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), R_OK) == 0) return path;
+  }
+  return "";
+}
+
 std::vector<std::string> library_search;
 
 std::vector<LibraryFolder> library_folders(const std::string &given) {
