@@ -265,10 +265,7 @@ ZubGui *ZubInterface::Gui() {
   while (startState == 1) pthread_cond_wait(&startCond, &startLock);
   int state = startState;
   pthread_mutex_unlock(&startLock);
-  if (state != 2) {
-    startFailure = "Unable to start the graphical interface: " + startFailure;
-    ErrorGen(startFailure);
-  }
+  if (state != 2) ErrorGen(startFailure);  // the GUI library's own words
   gui = g;
   scripting_start(this);
   return gui;

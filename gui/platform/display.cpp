@@ -1,0 +1,83 @@
+// The window system a GUI program runs on: a display named by the
+// environment is connected to once before Qt starts, so that one that cannot
+// be reached is reported to the program instead of Qt silently falling back
+// to the headless platform (or ending the process).
+#include "display.h"
+
+#include <QLibraryInfo>
+#include <QDir>
+
+#include <dlfcn.h>
+#include <cstdlib>
+
+namespace {
+
+const char *named(const char *var) {
+  const char *v = getenv(var);
+  return v && *v ? v : nullptr;
+}
+
+// The client libraries are those the Qt platform plugins use themselves;
+// they are opened here only for the check, so that the GUI library needs
+// neither at build time.
+bool x_reachable(const char *display) {
+  void *xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+  if (!xcb) return false;
+  typedef void *(*connect_fn)(const char *, int *);
+  typedef int (*error_fn)(void *);
+  typedef void (*disconnect_fn)(void *);
+  connect_fn connect = (connect_fn)dlsym(xcb, "xcb_connect");
+  error_fn has_error = (error_fn)dlsym(xcb, "xcb_connection_has_error");
+  disconnect_fn disconnect = (disconnect_fn)dlsym(xcb, "xcb_disconnect");
+  bool ok = false;
+  if (connect && has_error && disconnect) {
+    void *c = connect(display, nullptr);
+    ok = c && has_error(c) == 0;
+    if (c) disconnect(c);
+  }
+  dlclose(xcb);
+  return ok;
+}
+
+bool wayland_reachable(const char *display) {
+  void *wl = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_LOCAL);
+  if (!wl) return false;
+  typedef void *(*connect_fn)(const char *);
+  typedef void (*disconnect_fn)(void *);
+  connect_fn connect = (connect_fn)dlsym(wl, "wl_display_connect");
+  disconnect_fn disconnect = (disconnect_fn)dlsym(wl, "wl_display_disconnect");
+  bool ok = false;
+  if (connect && disconnect) {
+    void *d = connect(display);
+    ok = d != nullptr;
+    if (d) disconnect(d);
+  }
+  dlclose(wl);
+  return ok;
+}
+
+bool wayland_plugin_installed() {
+  QDir dir(QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms");
+  return !dir.entryList(QStringList() << "libqwayland*").isEmpty();
+}
+
+}  // namespace
+
+bool platform_choose_window_system(std::string &failure) {
+  if (named("QT_QPA_PLATFORM")) return true;  // the user's choice stands
+  const char *wayland = named("WAYLAND_DISPLAY");
+  const char *x = named("DISPLAY");
+  const char *platform = nullptr;
+  if (!wayland && !x) {
+    platform = "offscreen";
+  } else if (wayland && wayland_plugin_installed() && wayland_reachable(wayland)) {
+    platform = x ? "wayland;xcb" : "wayland";
+  } else if (x && x_reachable(x)) {
+    platform = "xcb";
+  } else {
+    failure = std::string("cannot connect to display '") + (x ? x : wayland) + "'";
+    return false;
+  }
+  setenv("QT_QPA_PLATFORM", platform, 1);
+  return true;
+}
