@@ -123,17 +123,18 @@ static bool read_trailer(FILE *f) {
 
 // The program section of our own file, read as the appended layout; also
 // notes where a GUI library lies.
+// A section that is there but cannot be read is a damaged program, never a
+// reason to run as a plain interpreter that takes the words as options.
 static bool read_program_section(FILE *f) {
   off_t at;
   size_t size;
   if (!elf_find_section(fileno(f), program_section, at, size)) return false;
   std::string data(size, '\0');
-  if (fseeko(f, at, SEEK_SET) != 0 || fread(&data[0], 1, size, f) != size) return false;
-  FILE *m = fmemopen(&data[0], size, "rb");
-  if (!m) return false;
-  bool ok = read_trailer(m);
-  fclose(m);
-  if (!ok) return false;
+  bool ok = fseeko(f, at, SEEK_SET) == 0 && fread(&data[0], 1, size, f) == size;
+  FILE *m = ok ? fmemopen(&data[0], size, "rb") : nullptr;
+  ok = m && read_trailer(m);
+  if (m) fclose(m);
+  if (!ok) error(L_FATAL, strf("the program bound into '%s' is damaged and cannot be read", interpreter_path));
   in_section = true;
   interpreter_size = -1;
   if (!elf_find_section(fileno(f), gui_section, gui_offset, gui_size)) gui_size = 0;
