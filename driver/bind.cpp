@@ -1,5 +1,5 @@
-// The interpreter's own file, whether a program travels with it (appended by
-// bind or compiled in), writing a bound executable, and the documentation array.
+// The interpreter's own file and the program it carries (in a section, appended
+// or compiled in), writing a bound executable, and the documentation array.
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -122,9 +122,9 @@ static bool read_trailer(FILE *f) {
 }
 
 // The program section of our own file, read as the appended layout; also
-// notes where a GUI library lies.
-// A section that is there but cannot be read is a damaged program, never a
-// reason to run as a plain interpreter that takes the words as options.
+// notes where a GUI library lies. A section that is there but cannot be
+// read is a damaged program, never a reason to run as a plain interpreter
+// that takes the words as options.
 static bool read_program_section(FILE *f) {
   off_t at;
   size_t size;

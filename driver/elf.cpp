@@ -1,7 +1,8 @@
-// Sections of the interpreter's own executable file: finding a named one,
-// and writing a copy of the file with sections added or replaced. A bound
-// program keeps its text (and its GUI library) in such sections, which
-// strip and packaging tools leave in place.
+// Sections of an executable file: finding a named one, and writing a copy of
+// the file with sections added or replaced (where a bound program lives).
+
+// A bound program keeps its text and its GUI library in sections of its own
+// executable because strip and packaging tools leave sections in place.
 #include "driver.h"
 
 #include <algorithm>

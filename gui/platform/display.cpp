@@ -1,7 +1,9 @@
-// The window system a GUI program runs on: a display named by the
-// environment is connected to once before Qt starts, so that one that cannot
-// be reached is reported to the program instead of Qt silently falling back
-// to the headless platform (or ending the process).
+// The window system a GUI program runs on: the display the environment
+// names, checked before Qt starts, or the headless platform.
+
+// A display that is named but cannot be reached is reported to the program
+// instead of Qt silently falling back to the headless platform (or ending
+// the process).
 #include "display.h"
 
 #include <QLibraryInfo>
