@@ -63,10 +63,38 @@ bool wayland_plugin_installed() {
   return !dir.entryList(QStringList() << "libqwayland*").isEmpty();
 }
 
+// The user's own choice of platforms (a list separated by ';'): when it
+// names only desktops, one of them must be reachable, as Qt would otherwise
+// end the process.
+bool user_choice_reachable(const std::string &choice, std::string &failure) {
+  const char *wayland = named("WAYLAND_DISPLAY");
+  const char *x = named("DISPLAY");
+  size_t start = 0;
+  bool desktop_only = true, reachable = false;
+  while (start <= choice.size()) {
+    size_t end = choice.find(';', start);
+    if (end == std::string::npos) end = choice.size();
+    std::string name = choice.substr(start, end - start);
+    name = name.substr(0, name.find(':'));  // options after the name
+    if (name == "xcb")
+      reachable = reachable || (x && x_reachable(x));
+    else if (name.compare(0, 7, "wayland") == 0)
+      reachable = reachable || (wayland && wayland_reachable(wayland));
+    else if (!name.empty())
+      desktop_only = false;
+    start = end + 1;
+  }
+  if (!desktop_only || reachable) return true;
+  const char *shown = x ? x : wayland;
+  failure = shown ? std::string("cannot connect to display '") + shown + "'"
+                  : "cannot connect to display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+  return false;
+}
+
 }  // namespace
 
 bool platform_choose_window_system(std::string &failure) {
-  if (named("QT_QPA_PLATFORM")) return true;  // the user's choice stands
+  if (const char *choice = named("QT_QPA_PLATFORM")) return user_choice_reachable(choice, failure);
   const char *wayland = named("WAYLAND_DISPLAY");
   const char *x = named("DISPLAY");
   const char *platform = nullptr;

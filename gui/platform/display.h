@@ -8,5 +8,6 @@
 // user set it: the Wayland or X display named by WAYLAND_DISPLAY or
 // DISPLAY, checked by connecting to it, or "offscreen" when neither is
 // named. False, with `failure` the message for the program, when a display
-// is named but cannot be reached.
+// is named but cannot be reached, or the user's choice names only desktops
+// none of which can be reached.
 bool platform_choose_window_system(std::string &failure);
