@@ -2,7 +2,7 @@
 // event loop, the lookups, shutdown, and the entry point the interpreter
 // looks up when it loads the library.
 #include "application.h"
-#include "../platform/display.h"
+#include "../platform/application.h"
 
 #include <QEvent>
 #include <QFileOpenEvent>

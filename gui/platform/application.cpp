@@ -4,7 +4,7 @@
 // A display that is named but cannot be reached is reported to the program
 // instead of Qt silently falling back to the headless platform (or ending
 // the process).
-#include "display.h"
+#include "application.h"
 
 #include <QLibraryInfo>
 #include <QDir>
