@@ -59,6 +59,8 @@ bool function_only_reads(int code) { return function_code_assigned(code) && fact
 
 void set_function_family(FunctionFamily family, function_family_fn fn) { family_handler[family] = fn; }
 
+bool function_is_gui(int code) { return function_code_assigned(code) && facts[code].family == FN_GUI; }
+
 static const char *str_arg(StackEntry *e) {
   return e->kind == stSTRING && e->text ? (const char *)e->text : "";
 }
