@@ -81,6 +81,9 @@ double timeout_s = 10;
 std::atomic<size_t> current{0};      // the step being performed
 std::atomic<bool> script_done{false};
 std::atomic<bool> failed{false};
+// An action step is being performed: the program may end because of it
+// before it returns (a close box, a Quit item), which counts as done.
+std::atomic<bool> in_action{false};
 
 // Everything message$ handed to the program, and how far "wait message"
 // has read it.
@@ -397,6 +400,7 @@ void perform(const Step &s) {
     why = until([&] { return step_screenshot(a); });
   } else if (find_verb(verb)) {
     // the shared actions; a widget that is not there yet is waited for
+    in_action = true;
     for (;;) {
       why = perform_action(s.text);
       if (!waits_for_widget(why) || std::chrono::steady_clock::now() > end) break;
@@ -404,15 +408,16 @@ void perform(const Step &s) {
     }
   } else if (verb == "type") {
     std::string text = rest_after(s.text, 2);
-    why = until([&] {
-      std::string w = step_type(a, text);
-      return w;
-    });
+    in_action = true;
+    why = until([&] { return step_type(a, text); });
   } else if (verb == "select") {
+    in_action = true;
     why = until([&] { return step_select(a); });
   } else if (verb == "menu") {
+    in_action = true;
     why = until([&] { return step_menu(a); });
   } else if (verb == "alert") {
+    in_action = true;
     why = until([&] { return step_alert(a); });
   } else {
     fail(s, "unknown step " + verb);
@@ -424,6 +429,7 @@ void run_script() {
   for (size_t i = 0; i < steps.size(); i++) {
     current = i;
     perform(steps[i]);
+    in_action = false;
   }
   current = steps.size();
   script_done = true;
@@ -443,9 +449,15 @@ bool code_given = false;
 void at_exit() {
   if (failed) return;
   fflush(stdout);
+  size_t i = current;
+  if (!script_done && in_action) i++;  // the action in progress ended it
+  // the end of the script, or an "end" step, is where the program may end
+  if (!script_done && (i >= steps.size() || words_of(steps[i].text).at(0) == "end")) {
+    script_done = true;
+    current = i < steps.size() ? i : steps.size() - 1;
+  }
   if (!script_done) {
-    size_t i = current;
-    const Step &s = i < steps.size() ? steps[i] : steps.back();
+    const Step &s = steps[i];
     fprintf(stderr, "zub-drive: %s:%d: step \"%s\" failed: the program ended before this step was done\n", script_name.c_str(),
             s.line, s.text.c_str());
     fflush(stderr);
