@@ -12,7 +12,9 @@ grammar builds from several parts (print, if, for, assignments, ...) stand
 in blocks marked `syntax` and are not compared form by form.
 
 The check fails when a form of the grammar is described nowhere, when a
-`forms` line is no form of the grammar, when a keyword of the scanner, a
+`forms` line is no form of the grammar, when a function code of
+builtins/functions.def (or a GUI command type of engine/commands.def) has
+no described form, when a keyword of the scanner, a
 peek or poke key of the built-ins or a message text of the GUI is not in the
 reference, and when the generated index is not up to date.
 """
@@ -127,6 +129,19 @@ def build(text):
         for expansions in alts:
             if not any(e in described for e in expansions):
                 problems.append(f"{KIND[rule]} form `{render(expansions[0])}` is not described")
+    # every function code of builtins/functions.def has a described form
+    reached = zubsyntax.reached_codes()
+    for code, family in zubsyntax.definitions("functions"):
+        found = reached.get(code, [])
+        if not found:
+            problems.append(f"function code {code} ({family}) is reached by no form of the grammar")
+        elif not any(f in described for f in found):
+            problems.append(f"function code {code}: its form `{render(found[0])}` is not described")
+    # and every GUI command type that a statement appends
+    for ctype, family in zubsyntax.definitions("commands"):
+        found = reached.get(ctype, [])
+        if family == "gui" and found and not any(f in described for f in found):
+            problems.append(f"GUI command {ctype}: its form `{render(found[0])}` is not described")
     words = set(re.findall(r"[A-Za-z_][A-Za-z0-9_]*\$?", text.lower()))
     for w in zubsyntax.reserved_words():
         if w not in words:

@@ -70,17 +70,21 @@ def reserved_words(path=SCANNER):
 
 # ---------------------------------------------------------------- grammar
 
-def _rules(path=PARSER):
+def _rules(path=PARSER, with_actions=False):
     """{nonterminal: [alternative, ...]} with each alternative a list of
-    symbols, actions removed."""
+    symbols, actions removed; with_actions: each alternative a pair of its
+    symbols and the text of its actions."""
     with open(path) as f:
         text = f.read()
     body = text.split("\n%%\n")[1]
     # drop comments and actions ({...}, nested)
     body = re.sub(r"/\*.*?\*/", " ", body, flags=re.S)
     out, depth, i = [], 0, 0
+    actions, current = [], []
     while i < len(body):
         c = body[i]
+        if depth > 0 and c not in "{}":
+            current.append(c)
         if c == "'" and depth == 0 and i + 2 < len(body) and body[i + 2] == "'":
             out.append(body[i:i + 3])
             i += 3
@@ -99,8 +103,16 @@ def _rules(path=PARSER):
             continue
         if c == "{":
             depth += 1
+            if depth > 1:
+                current.append(c)
         elif c == "}":
             depth -= 1
+            if depth == 0:
+                out.append(" ACTION%d " % len(actions))
+                actions.append("".join(current))
+                current = []
+            else:
+                current.append(c)
         elif depth == 0:
             out.append(c)
         i += 1
@@ -118,7 +130,9 @@ def _rules(path=PARSER):
         for alt in m.group(2).split("|"):
             syms = [s for s in alt.split() if not s.startswith("%") and s != "%empty"]
             syms = ["'%s'" % chr(int(s[4:])) if s.startswith("CHAR") else s for s in syms]
-            alts.append(syms)
+            acts = " ".join(actions[int(s[6:])] for s in syms if s.startswith("ACTION"))
+            syms = [s for s in syms if not s.startswith("ACTION")]
+            alts.append((syms, acts) if with_actions else syms)
         rules[m.group(1)] = alts
     return rules
 
@@ -161,6 +175,42 @@ def _expand(syms, words):
 
 # Nonterminals whose alternatives are each one statement or function form.
 FORM_RULES = ["function", "string_function", "gui_statement", "gui_function", "gui_string_function"]
+
+
+def reached_codes(parser=PARSER, scanner=SCANNER):
+    """{function code or command type: [written forms of the alternatives
+    that append it]}, for the form rules and the statements."""
+    words = _token_words(scanner)
+    out = {}
+    for rule, alts in _rules(parser, with_actions=True).items():
+        for syms, acts in alts:
+            names = re.findall(r"create_function\((f[A-Z0-9_]+)\)|cmd\(([A-Z0-9_]+)\)", acts)
+            names = [a or b for a, b in names]
+            if "create_openwin" in acts:
+                names.append("OPENWIN")
+            forms_ = _expand(syms, words)
+            for n in names:
+                out.setdefault(n, []).extend(forms_)
+    return out
+
+
+def definitions(name):
+    """The rows of engine/commands.def (name "commands": (type, family)) or
+    builtins/functions.def (name "functions": (code, family))."""
+    path = os.path.join(ROOT, "engine", "commands.def") if name == "commands" else \
+        os.path.join(ROOT, "builtins", "functions.def")
+    if not os.path.exists(path):
+        return []
+    rows = []
+    with open(path) as f:
+        for line in f:
+            m = re.match(r"\s*CMD\((\w+),\s*\d+,\s*\"[^\"]*\",\s*\w+,\s*(\w+)", line)
+            if m:
+                rows.append((m.group(1), m.group(2)))
+            m = re.match(r"\s*FN\((\w+),\s*\d+,\s*\d+,\s*(\w+)", line)
+            if m:
+                rows.append((m.group(1), m.group(2)))
+    return rows
 
 
 def forms(parser=PARSER, scanner=SCANNER):
