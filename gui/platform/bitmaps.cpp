@@ -3,6 +3,7 @@
 // temporary file), icons, the screen area and paced repaints.
 #include "bitmaps.h"
 
+#include "drawing.h"
 #include "views.h"
 
 #include <QApplication>
@@ -277,7 +278,7 @@ void platform_repaint(QWidget *w, PRepaint &r, std::mutex &lock, const QRect &ar
           }
           r.last = QDateTime::currentMSecsSinceEpoch();
           // the area is in content coordinates: a scroll view shifts them
-          if (PlatformView *v = dynamic_cast<PlatformView *>(w)) d.translate(-v->scrollOrigin);
+          if (PlatformView *v = dynamic_cast<PlatformView *>(w)) d.translate(platform_scroll_shift(v->scrollOrigin));
           w->update(d);
         });
       },

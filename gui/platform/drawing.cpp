@@ -370,3 +370,8 @@ QRect platform_bounds(double x1, double y1, double x2, double y2) {
   int r = clampi(std::ceil(std::max(x1, x2))) + 2, b = clampi(std::ceil(std::max(y1, y2))) + 2;
   return QRect(QPoint(l, t), QPoint(r, b));
 }
+
+QPoint platform_scroll_shift(const QPoint &o) {
+  auto neg = [](int v) { return (int)std::clamp(-(long long)v, -(1LL << 30), 1LL << 30); };
+  return QPoint(neg(o.x()), neg(o.y()));
+}

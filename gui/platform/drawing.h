@@ -84,5 +84,9 @@ void platform_text(QPainter &p, const PPen &pen, double x, double y, const std::
 void platform_image(QPainter &p, const QImage &img, double x1, double y1, double x2, double y2, bool scaled,
                     bool copy);
 
+// The shift from content to widget coordinates for a scroll offset, held
+// within reach so that extreme scroll values cannot overflow.
+QPoint platform_scroll_shift(const QPoint &origin);
+
 // The rectangle a shape's pixels lie in, for invalidation.
 QRect platform_bounds(double x1, double y1, double x2, double y2);

@@ -33,6 +33,7 @@ static DrawRecord colour_record(bool high, const QColor &c) {
 }
 
 void ViewDrawing::Reset(const QColor &low, const QColor &high, const PFont &font) {
+  generation++;
   records.clear();
   texts.clear();
   images.clear();
@@ -60,10 +61,10 @@ void ViewDrawing::SetFont(const PFont &f) {
 static QColor colour_of(const DrawRecord &r) { return QColor(r.rgba[0], r.rgba[1], r.rgba[2], r.rgba[3]); }
 
 // Applies one record to a painter and the pen it carries along.
-static void replay(QPainter &p, PPen &pen, const ViewDrawing &d, const DrawRecord &r, bool printing) {
+static void replay(QPainter &p, PPen &pen, const DrawBatch &d, const DrawRecord &r, bool printing) {
   const double *c = r.c;
   switch (r.kind) {
-    case DK_TEXT: platform_text(p, pen, c[0], c[1], d.texts[(size_t)r.aux]); break;
+    case DK_TEXT: platform_text(p, pen, c[0], c[1], d.texts[(size_t)r.aux - d.textBase]); break;
     case DK_LINE: platform_line(p, pen, r.pattern, c[0], c[1], c[2], c[3]); break;
     case DK_ELLIPSE:
     case DK_ELLIPSE_FILL: platform_ellipse(p, pen, r.pattern, c[0], c[1], c[2], c[3], r.kind == DK_ELLIPSE_FILL); break;
@@ -78,24 +79,74 @@ static void replay(QPainter &p, PPen &pen, const ViewDrawing &d, const DrawRecor
     case DK_CURVE_FILL: platform_curve(p, pen, r.pattern, c, r.kind == DK_CURVE_FILL); break;
     case DK_IMAGE:
     case DK_IMAGE_SCALED:
-      platform_image(p, d.images[(size_t)r.aux], c[0], c[1], c[2], c[3], r.kind == DK_IMAGE_SCALED, printing);
+      platform_image(p, d.images[(size_t)r.aux - d.imageBase], c[0], c[1], c[2], c[3], r.kind == DK_IMAGE_SCALED,
+                     printing);
       break;
-    case DK_FONT: pen.font = d.fonts[(size_t)r.aux]; break;
+    case DK_FONT: pen.font = d.fonts[(size_t)r.aux - d.fontBase]; break;
   }
 }
 
+template <class T>
+static void take_from(std::vector<T> &out, const std::vector<T> &all, size_t from) {
+  out.assign(all.begin() + (long)std::min(from, all.size()), all.end());
+}
+
+// Paints what the records show. The records added since the last paint are
+// copied out under the lock and drawn onto the view's picture without it,
+// so that the program keeps drawing meanwhile; the picture is then shown.
 void drawing_paint(ZubView *v, QPaintEvent *e) {
-  QPainter p(v);
-  std::lock_guard<std::mutex> g(v->window->lock);
   ViewDrawing &d = v->drawing;
-  d.size = v->size();
-  p.fillRect(e->rect(), QColor(d.viewColour.red(), d.viewColour.green(), d.viewColour.blue()));
-  p.translate(-v->scrollOrigin);
-  platform_begin(p);
-  PPen pen;
-  pen.font = platform_font_plain();
-  bool printing = p.device()->devType() == QInternal::Printer;
-  for (const DrawRecord &r : d.records) replay(p, pen, d, r, printing);
+  ViewDrawing::Cache &c = d.cache;
+  QPainter wp(v);
+  bool printing = wp.device()->devType() == QInternal::Printer;
+  qreal dpr = v->devicePixelRatioF();
+  QSize pixels = v->size() * dpr;
+  // a view too large to keep a picture of is drawn whole every time
+  bool direct = printing || pixels.width() > 16384 || pixels.height() > 16384 ||
+                (qint64)pixels.width() * pixels.height() > (1 << 26);
+  DrawBatch b;
+  QColor bg;
+  bool full;
+  {
+    std::lock_guard<std::mutex> g(v->window->lock);
+    d.size = v->size();
+    full = direct || c.image.size() != pixels || c.generation != d.generation || c.origin != v->scrollOrigin;
+    if (full) c.done = c.texts = c.images = c.fonts = 0;
+    take_from(b.records, d.records, c.done);
+    take_from(b.texts, d.texts, c.texts);
+    take_from(b.images, d.images, c.images);
+    take_from(b.fonts, d.fonts, c.fonts);
+    b.textBase = c.texts, b.imageBase = c.images, b.fontBase = c.fonts;
+    c.done = d.records.size(), c.texts = d.texts.size(), c.images = d.images.size(), c.fonts = d.fonts.size();
+    c.generation = direct ? ~0ull : d.generation;
+    bg = QColor(d.viewColour.red(), d.viewColour.green(), d.viewColour.blue());
+  }
+  auto draw_all = [&](QPainter &p, PPen &pen) {
+    p.translate(platform_scroll_shift(v->scrollOrigin));
+    platform_begin(p);
+    for (const DrawRecord &r : b.records) replay(p, pen, b, r, printing);
+  };
+  if (direct) {
+    // a printer gets every record at its own resolution, pictures copied
+    c.image = QImage();
+    wp.fillRect(e->rect(), bg);
+    PPen pen;
+    draw_all(wp, pen);
+    return;
+  }
+  if (pixels.isEmpty()) return;
+  if (full) {
+    c.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    c.image.setDevicePixelRatio(dpr);
+    c.image.fill(bg);
+    c.origin = v->scrollOrigin;
+    c.pen = PPen();
+  }
+  if (!b.records.empty()) {
+    QPainter p(&c.image);
+    draw_all(p, c.pen);
+  }
+  wp.drawImage(e->rect(), c.image, QRectF(QPointF(e->rect().topLeft()) * dpr, QSizeF(e->rect().size()) * dpr));
 }
 
 void drawing_resized(ZubView *v, const QSize &size) {
@@ -147,7 +198,7 @@ static void shape(ZubApplication &app, const char *target, DrawRecord r, const Q
     draw_record(t.view, r, area);
     return;
   }
-  ViewDrawing none;  // shapes carry no payload
+  DrawBatch none;  // shapes carry no payload
   draw_into(t, area, [&](QPainter &p, PPen &pen) { replay(p, pen, none, r, false); });
 }
 
@@ -290,8 +341,10 @@ static void set_colour(ZubApplication &app, const char *option, QColor c, const 
     {
       std::lock_guard<std::mutex> g(v->window->lock);
       ViewDrawing &d = v->drawing;
-      if (which == BG)
+      if (which == BG) {
         d.viewColour = QColor(c.red(), c.green(), c.blue());  // a background is opaque
+        d.generation++;
+      }
       else
         d.SetColour(which == HIGH, c);
     }

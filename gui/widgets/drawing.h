@@ -46,16 +46,39 @@ struct DrawRecord {
   double c[8] = {0, 0, 0, 0, 0, 0, 0, 0};
 };
 
-// What a view draws, guarded by its window's lock.
+// Records with the payloads they refer to: a payload index minus its
+// base indexes the vectors here.
+struct DrawBatch {
+  std::vector<DrawRecord> records;
+  std::vector<std::string> texts;
+  std::vector<QImage> images;
+  std::vector<PFont> fonts;
+  size_t textBase = 0, imageBase = 0, fontBase = 0;
+};
+
+// What a view draws, guarded by its window's lock. Records and payloads
+// only grow until the list starts again, which changes the generation.
 struct ViewDrawing {
   std::vector<DrawRecord> records;
   std::vector<std::string> texts;
   std::vector<QImage> images;  // shared with the bitmap they came from
   std::vector<PFont> fonts;
   QColor viewColour;
+  uint64_t generation = 0;
   PPen pen;     // the state the commands so far leave, for queries and clearing
   QSize size;   // the view's size, kept by the GUI thread
   PRepaint repaint;
+
+  // The replay so far (GUI thread): the picture of the first `done`
+  // records, so that a paint only draws the records added since. It starts
+  // again when the generation, the size or the scroll offset changes.
+  struct Cache {
+    QImage image;
+    size_t done = 0, texts = 0, images = 0, fonts = 0;
+    uint64_t generation = ~0ull;
+    QPoint origin;
+    PPen pen;
+  } cache;
 
   ViewDrawing();
   // Empties the list and starts it again from the low and high colours and
