@@ -24,14 +24,25 @@ bool PPattern::SolidHigh() const { return *this == PATTERN_SOLID_HIGH; }
 bool PPattern::SolidLow() const { return *this == PATTERN_SOLID_LOW; }
 bool PPattern::operator==(const PPattern &o) const { return !memcmp(rows, o.rows, 8); }
 
-static QBrush brush_of(const PPen &pen, const PPattern &pat) {
-  if (pat.SolidHigh()) return QBrush(pen.high);
-  if (pat.SolidLow()) return QBrush(pen.low);
+// What a shape is filled with: a plain colour (the fast path) or a
+// pattern's brush.
+struct Fill {
+  const QColor *colour = nullptr;
+  QBrush brush;
+  QBrush Brush() const { return colour ? QBrush(*colour) : brush; }
+};
+
+static Fill brush_of(const PPen &pen, const PPattern &pat) {
+  Fill f;
+  if (pat.SolidHigh()) f.colour = &pen.high;
+  if (pat.SolidLow()) f.colour = &pen.low;
+  if (f.colour) return f;
   QImage tex(8, 8, QImage::Format_ARGB32);
   QRgb hi = pen.high.rgba(), lo = pen.low.rgba();
   for (int j = 0; j < 8; j++)
     for (int i = 0; i < 8; i++) tex.setPixel(i, j, (pat.rows[j] & (0x80 >> i)) ? hi : lo);
-  return QBrush(tex);
+  f.brush = QBrush(tex);
+  return f;
 }
 
 // ------------------------------------------------------------ colours
@@ -199,10 +210,14 @@ static void set_mode(QPainter &p, const PPen &pen) {
 // whole pixel of a coordinate: pixel centres lie on whole numbers
 static int px(double v) { return (int)std::floor(v + 0.5); }
 
-static void fill_pixels(QPainter &p, const QBrush &b, int l, int t, int r, int bo) {
+static void fill_pixels(QPainter &p, const Fill &b, int l, int t, int r, int bo) {
   if (r < l) std::swap(l, r);
   if (bo < t) std::swap(t, bo);
-  p.fillRect(QRect(l, t, r - l + 1, bo - t + 1), b);
+  QRect r2(l, t, r - l + 1, bo - t + 1);
+  if (b.colour)
+    p.fillRect(r2, *b.colour);
+  else
+    p.fillRect(r2, b.brush);
 }
 
 void platform_dot(QPainter &p, const PPen &pen, const PPattern &pat, double x, double y) {
@@ -214,7 +229,7 @@ void platform_dot(QPainter &p, const PPen &pen, const PPattern &pat, double x, d
 // one pixel per step along the longer axis, rounding halves the same way at
 // both ends so that a line and its reverse cover the same pixels. Runs on
 // one row or column are filled at once.
-static void line_pixels(QPainter &p, const QBrush &b, int x0, int y0, int x1, int y1) {
+static void line_pixels(QPainter &p, const Fill &b, int x0, int y0, int x1, int y1) {
   if (x0 == x1 || y0 == y1) {
     fill_pixels(p, b, x0, y0, x1, y1);
     return;
@@ -257,7 +272,7 @@ void platform_line(QPainter &p, const PPen &pen, const PPattern &pat, double x1,
 void platform_rect(QPainter &p, const PPen &pen, const PPattern &pat, double x1, double y1, double x2, double y2,
                    bool fill) {
   set_mode(p, pen);
-  QBrush b = brush_of(pen, pat);
+  Fill b = brush_of(pen, pat);
   int l = px(std::min(x1, x2)), t = px(std::min(y1, y2)), r = px(std::max(x1, x2)), bo = px(std::max(y1, y2));
   if (fill || r - l < 2 || bo - t < 2) {
     fill_pixels(p, b, l, t, r, bo);
@@ -276,7 +291,7 @@ void platform_rect(QPainter &p, const PPen &pen, const PPattern &pat, double x1,
 void platform_ellipse(QPainter &p, const PPen &pen, const PPattern &pat, double cx, double cy, double rx, double ry,
                       bool fill) {
   set_mode(p, pen);
-  QBrush b = brush_of(pen, pat);
+  Fill b = brush_of(pen, pat);
   int x0 = px(cx), y0 = px(cy);
   int ax = (int)std::floor(std::fabs(rx) + 0.5), ay = (int)std::floor(std::fabs(ry) + 0.5);
   ax = std::min(ax, 1 << 20);
@@ -312,7 +327,7 @@ void platform_ellipse(QPainter &p, const PPen &pen, const PPattern &pat, double 
 // polygon they enclose and its outline.
 void platform_curve(QPainter &p, const PPen &pen, const PPattern &pat, const double *xy, bool fill) {
   set_mode(p, pen);
-  QBrush b = brush_of(pen, pat);
+  Fill b = brush_of(pen, pat);
   double len = 0;
   for (int i = 0; i < 3; i++) len += std::hypot(xy[2 * i + 2] - xy[2 * i], xy[2 * i + 3] - xy[2 * i + 1]);
   int n = (int)std::clamp(len / 2, 8.0, 4096.0);
@@ -329,7 +344,7 @@ void platform_curve(QPainter &p, const PPen &pen, const PPattern &pat, const dou
     QPainterPath path;
     path.addPolygon(poly);
     path.closeSubpath();
-    p.fillPath(path, b);
+    p.fillPath(path, b.Brush());
     line_pixels(p, b, pts.back().x(), pts.back().y(), pts.front().x(), pts.front().y());
   }
   if (pts.size() == 1) fill_pixels(p, b, pts[0].x(), pts[0].y(), pts[0].x(), pts[0].y());
