@@ -261,6 +261,10 @@ void platform_repaint(QWidget *w, PRepaint &r, std::mutex &lock, const QRect &ar
     std::lock_guard<std::mutex> g(lock);
     r.dirty |= area;
   }
+  platform_repaint_request(w, r, lock);
+}
+
+void platform_repaint_request(QWidget *w, PRepaint &r, std::mutex &lock) {
   if (r.pending.exchange(true)) return;
   QMetaObject::invokeMethod(
       w,

@@ -54,3 +54,7 @@ struct PRepaint {
 };
 // Adds `area` (content coordinates) under `lock`, then asks for a repaint.
 void platform_repaint(QWidget *w, PRepaint &r, std::mutex &lock, const QRect &area);
+// The same in two steps: the area while the caller holds `lock`, then the
+// request once it has let go of it.
+inline void platform_repaint_add(PRepaint &r, const QRect &area) { r.dirty |= area; }
+void platform_repaint_request(QWidget *w, PRepaint &r, std::mutex &lock);

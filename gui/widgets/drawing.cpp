@@ -158,8 +158,9 @@ void draw_record(ZubView *v, const DrawRecord &r, const QRect &area) {
   {
     std::lock_guard<std::mutex> g(v->window->lock);
     v->drawing.Append(r);
+    platform_repaint_add(v->drawing.repaint, area);
   }
-  platform_repaint(v, v->drawing.repaint, v->window->lock, area);
+  platform_repaint_request(v, v->drawing.repaint, v->window->lock);
 }
 
 // ------------------------------------------------------------ targets
