@@ -229,11 +229,20 @@ void platform_dot(QPainter &p, const PPen &pen, const PPattern &pat, double x, d
 // one pixel per step along the longer axis, rounding halves the same way at
 // both ends so that a line and its reverse cover the same pixels. Runs on
 // one row or column are filled at once.
+// The pixels the painter's device shows, in drawing coordinates, so that
+// loops over a huge shape only visit what can be seen.
+static QRect visible(QPainter &p) {
+  QPaintDevice *d = p.device();
+  QRect all(0, 0, d ? d->width() : 0, d ? d->height() : 0);
+  return p.transform().inverted().mapRect(all).adjusted(-1, -1, 1, 1);
+}
+
 static void line_pixels(QPainter &p, const Fill &b, int x0, int y0, int x1, int y1) {
   if (x0 == x1 || y0 == y1) {
     fill_pixels(p, b, x0, y0, x1, y1);
     return;
   }
+  QRect vis = visible(p);
   long dx = std::labs((long)x1 - x0), dy = std::labs((long)y1 - y0);
   bool steep = dy > dx;
   if (steep) {
@@ -246,22 +255,26 @@ static void line_pixels(QPainter &p, const Fill &b, int x0, int y0, int x1, int 
     std::swap(y0, y1);
   }
   int step = y1 > y0 ? 1 : -1;
-  int runStart = x0, y = y0;
+  // the row of x: y0 + (x - x0) * dy / dx, halves away from the start
+  auto row = [&](int x) { return y0 + step * (int)((2 * (long)(x - x0) * dy + dx) / (2 * dx)); };
   auto flush = [&](int from, int to, int at) {
     if (steep) fill_pixels(p, b, at, from, at, to);
     else fill_pixels(p, b, from, at, to, at);
   };
-  for (int x = x0 + 1; x <= x1; x++) {
-    // the row of x: y0 + (x - x0) * dy / dx, halves away from the start
-    long num = 2 * (long)(x - x0) * dy + dx;
-    int ny = y0 + step * (int)(num / (2 * dx));
+  // only the steps along the longer axis that can be seen
+  int lo = steep ? vis.top() : vis.left(), hi = steep ? vis.bottom() : vis.right();
+  int from = std::max(x0, lo), to = std::min(x1, hi);
+  if (from > to) return;
+  int runStart = from, y = row(from);
+  for (int x = from + 1; x <= to; x++) {
+    int ny = row(x);
     if (ny != y) {
       flush(runStart, x - 1, y);
       runStart = x;
       y = ny;
     }
   }
-  flush(runStart, x1, y);
+  flush(runStart, to, y);
 }
 
 void platform_line(QPainter &p, const PPen &pen, const PPattern &pat, double x1, double y1, double x2, double y2) {
@@ -304,7 +317,9 @@ void platform_ellipse(QPainter &p, const PPen &pen, const PPattern &pat, double 
     int h = (int)std::floor(ex * std::sqrt(t < 0 ? 0 : t) + 1e-9);
     return std::min(h, ax);
   };
-  for (int dy = -ay; dy <= ay; dy++) {
+  QRect vis = visible(p);
+  int fromRow = std::max(-ay, vis.top() - y0), toRow = std::min(ay, vis.bottom() - y0);
+  for (int dy = fromRow; dy <= toRow; dy++) {
     int h = half(dy);
     if (fill) {
       fill_pixels(p, b, x0 - h, y0 + dy, x0 + h, y0 + dy);
