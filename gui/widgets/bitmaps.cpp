@@ -235,7 +235,7 @@ static void put_picture(ZubApplication &app, const QImage &img, double x1, doubl
       }
       DrawRecord r;
       r.kind = scaled ? DK_IMAGE_SCALED : DK_IMAGE;
-      r.c[0] = x1, r.c[1] = y1, r.c[2] = x2, r.c[3] = y2;
+      r.c[0] = (float)x1, r.c[1] = (float)y1, r.c[2] = (float)x2, r.c[3] = (float)y2;
       r.aux = (int32_t)d.images.size();
       d.images.push_back(img);
       d.Append(r);

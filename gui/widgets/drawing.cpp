@@ -62,7 +62,7 @@ static QColor colour_of(const DrawRecord &r) { return QColor(r.rgba[0], r.rgba[1
 
 // Applies one record to a painter and the pen it carries along.
 static void replay(QPainter &p, PPen &pen, const DrawBatch &d, const DrawRecord &r, bool printing) {
-  const double *c = r.c;
+  const float *c = r.c;
   switch (r.kind) {
     case DK_TEXT: platform_text(p, pen, c[0], c[1], d.texts[(size_t)r.aux - d.textBase]); break;
     case DK_LINE: platform_line(p, pen, r.pattern, c[0], c[1], c[2], c[3]); break;
@@ -76,7 +76,11 @@ static void replay(QPainter &p, PPen &pen, const DrawBatch &d, const DrawRecord 
       break;
     case DK_LOW: pen.low = colour_of(r); break;
     case DK_CURVE:
-    case DK_CURVE_FILL: platform_curve(p, pen, r.pattern, c, r.kind == DK_CURVE_FILL); break;
+    case DK_CURVE_FILL: {
+      const double xy[8] = {c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]};
+      platform_curve(p, pen, r.pattern, xy, r.kind == DK_CURVE_FILL);
+      break;
+    }
     case DK_IMAGE:
     case DK_IMAGE_SCALED:
       platform_image(p, d.images[(size_t)r.aux - d.imageBase], c[0], c[1], c[2], c[3], r.kind == DK_IMAGE_SCALED,
@@ -208,7 +212,7 @@ static DrawRecord shape_record(uint8_t kind, std::initializer_list<double> c) {
   r.kind = kind;
   r.pattern = drawState.pattern;
   int i = 0;
-  for (double v : c) r.c[i++] = co(v);
+  for (double v : c) r.c[i++] = (float)co(v);
   return r;
 }
 
@@ -229,7 +233,7 @@ void DrawingPart::DrawRect(double x1, double y1, double x2, double y2, const cha
 
 void DrawingPart::DrawEllipse(double x, double y, double rx, double ry, const char *target) {
   DrawRecord r = shape_record(drawState.outlineMode ? DK_ELLIPSE : DK_ELLIPSE_FILL, {x, y, rx, ry});
-  const double *c = r.c;
+  const float *c = r.c;
   shape(app, target, r, platform_bounds(c[0] - c[2], c[1] - c[3], c[0] + c[2], c[1] + c[3]));
 }
 
@@ -240,7 +244,7 @@ void DrawingPart::DrawCircle(double x, double y, double rad, const char *target)
 void DrawingPart::DrawCurve(const double *xy, const char *target) {
   DrawRecord r =
       shape_record(drawState.outlineMode ? DK_CURVE : DK_CURVE_FILL, {xy[0], xy[1], xy[2], xy[3], xy[4], xy[5], xy[6], xy[7]});
-  const double *c = r.c;
+  const float *c = r.c;
   double l = std::min({c[0], c[2], c[4], c[6]}), t = std::min({c[1], c[3], c[5], c[7]});
   double rt = std::max({c[0], c[2], c[4], c[6]}), b = std::max({c[1], c[3], c[5], c[7]});
   shape(app, target, r, platform_bounds(l, t, rt, b));
@@ -259,8 +263,8 @@ void DrawingPart::DrawText(double x, double y, const char *text, const char *tar
       ViewDrawing &d = v->drawing;
       DrawRecord r;
       r.kind = DK_TEXT;
-      r.c[0] = x;
-      r.c[1] = y;
+      r.c[0] = (float)x;
+      r.c[1] = (float)y;
       r.aux = (int32_t)d.texts.size();
       d.texts.push_back(s);
       d.Append(r);

@@ -43,7 +43,7 @@ struct DrawRecord {
   uint8_t rgba[4] = {0, 0, 0, 0};
   PPattern pattern;
   int32_t aux = -1;
-  double c[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  float c[8] = {0, 0, 0, 0, 0, 0, 0, 0};  // single precision, as the window system places them
 };
 
 // Records with the payloads they refer to: a payload index minus its
