@@ -1,6 +1,5 @@
-// The bitmaps family in the interpreter: named bitmaps, canvases,
-// screenshots, images and SVG files drawn on views, and the desktop's size
-// for peek.
+// The bitmaps family in the interpreter: named bitmaps, canvases, screenshots,
+// images and SVG files, and the desktop's size for peek.
 #include "bridge.h"
 #include "rows.h"
 

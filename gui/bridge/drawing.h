@@ -1,6 +1,5 @@
 // The drawing family's part of the GUI library contract: drawing on views,
-// bitmaps and canvases, the shared drawing state, colours, fonts and the
-// drawing queries.
+// bitmaps and canvases, the drawing state, colours, fonts and queries.
 #pragma once
 
 #include <string>

@@ -1,6 +1,5 @@
-// Pictures on the platform: checked sizes, byte-exact copies and blends,
-// image files in and out (a TGA writer of our own, saving through a
-// temporary file), icons, the screen area and paced repaints.
+// Pictures: checked sizes, copies and blends, image files in and out through
+// a temporary file, icons, the screen area and repaints at most once a frame.
 #include "bitmaps.h"
 
 #include "drawing.h"

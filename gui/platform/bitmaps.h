@@ -1,6 +1,5 @@
-// Pictures as the platform keeps them: images of B,G,R,A bytes with checked
-// sizes, byte-exact copies and blends between them, image files read and
-// written (TGA by hand), file and type icons, and paced partial repaints.
+// The bitmaps family's Qt pieces: B,G,R,A pictures, exact copies and blends,
+// image files (TGA by hand), icons, the screen area and paced repaints.
 #pragma once
 
 #include <QImage>

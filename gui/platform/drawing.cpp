@@ -1,6 +1,5 @@
-// The platform's pen and painters: patterns as texture brushes, the system
-// colours and tints, fonts from specifications, and shapes drawn aliased
-// with inclusive edges so that a fill covers exactly what its outline does.
+// Pens and painters: patterns as brushes, colours and tints, fonts from
+// specifications, and shapes rasterised so that fills and outlines agree.
 #include "drawing.h"
 
 #include <QFontDatabase>

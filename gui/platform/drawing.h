@@ -1,6 +1,5 @@
-// The platform's pen: colours, drawing mode, 8x8 patterns and fonts, and
-// the shape painters every drawing target shares, with inclusive edges and
-// pixel centres on whole coordinates.
+// The drawing family's Qt pieces: pens, patterns, system colours, fonts and
+// the shape painters, with inclusive edges and pixel centres on whole numbers.
 #pragma once
 
 #include <QColor>

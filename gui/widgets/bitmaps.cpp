@@ -1,7 +1,5 @@
-// The bitmap and canvas commands: named bitmaps in order of creation, region
-// copies, icons, pixel colours, pictures drawn onto views (shared, with the
-// records they hide dropped), bitmaps and canvases, loading, saving,
-// screenshots and the canvas view.
+// Bitmap, canvas and image commands: the bitmap list, region copies, icons,
+// pixels, pictures on every target, loading, saving, screenshots, canvases.
 #include "bitmaps.h"
 
 #include <QPaintEvent>

@@ -1,6 +1,5 @@
-// Named bitmaps, canvases and images: the bitmap list, the canvas view
-// with its own picture and mouse state, and the commands that make, copy,
-// draw, query, load and save pictures.
+// The bitmaps family: named bitmaps, the canvas view with its own picture and
+// mouse state, and its part of the library.
 #pragma once
 
 #include <QImage>

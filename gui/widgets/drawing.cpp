@@ -1,6 +1,5 @@
-// The draw commands: finding the target, records appended to views under
-// the window's lock with only their area invalidated, direct painting into
-// bitmaps and canvases, the replay, colours, patterns, fonts and queries.
+// Draw commands: records appended under the window's lock and painted from a
+// picture kept up to date, direct painting into bitmaps and canvases, queries.
 #include "drawing.h"
 
 #include <QPainter>

@@ -1,6 +1,5 @@
-// Drawing: the records a view keeps and replays on every paint, the
-// drawing state shared by every target, and the draw commands that find
-// their target (view, then bitmap, then canvas) and draw into it.
+// The drawing family: the records a view keeps and paints, the shared drawing
+// state, the draw targets (view, bitmap, canvas) and its part of the library.
 #pragma once
 
 #include <QImage>
