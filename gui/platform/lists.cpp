@@ -1,2 +1,264 @@
-// The lists family's Qt pieces: list boxes, drop boxes and tree boxes.
+// List boxes, tree boxes and drop boxes on Qt's item widgets, and the
+// scroll wrapper that lends a scroll view's bars to a widget that scrolls
+// itself. Items keep the program's text in a role of their own; what Qt
+// shows has tabs made visible as spaces.
 #include "lists.h"
+
+#include <QResizeEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+#include "controls.h"
+
+namespace {
+
+const int raw_role = Qt::UserRole;
+const int collapsed_role = Qt::UserRole + 1;
+
+QString shown(const std::string &raw) {
+  QString s = QString::fromStdString(raw);
+  s.replace('\t', "    ");
+  return s;
+}
+
+std::string raw_of(const QVariant &v) { return v.toString().toStdString(); }
+
+}  // namespace
+
+// ------------------------------------------------------------ list box
+
+PlatformListBox::PlatformListBox(QWidget *parent, const PRect &f) : QListWidget(parent) {
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setFocusPolicy(Qt::StrongFocus);
+  SetFrame(this, f);
+  QObject::connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+    int64_t i = Selected();
+    if (rowHook && platform_user_action() && i >= 0) platform_slot([&] { rowHook(false, i); });
+  });
+  QObject::connect(this, &QListWidget::itemActivated, this, [this] {
+    int64_t i = Selected();
+    if (rowHook && platform_user_action() && i >= 0) platform_slot([&] { rowHook(true, i); });
+  });
+}
+
+void PlatformListBox::Insert(int64_t index, const std::string &text) {
+  index = std::max<int64_t>(0, std::min<int64_t>(index, count()));
+  QListWidgetItem *it = new QListWidgetItem(shown(text));
+  it->setData(raw_role, QString::fromStdString(text));
+  insertItem((int)index, it);
+}
+
+std::string PlatformListBox::Text(int index) const { return raw_of(item(index)->data(raw_role)); }
+
+int64_t PlatformListBox::Selected() const {
+  QList<QListWidgetItem *> s = selectedItems();
+  return s.isEmpty() ? -1 : row(s.first());
+}
+
+void PlatformListBox::Sort() {
+  std::vector<QListWidgetItem *> items;
+  while (count() > 0) items.push_back(takeItem(0));
+  std::stable_sort(items.begin(), items.end(), [](QListWidgetItem *a, QListWidgetItem *b) {
+    return QString::compare(a->data(raw_role).toString(), b->data(raw_role).toString(), Qt::CaseInsensitive) < 0;
+  });
+  QListWidgetItem *keep = nullptr;
+  for (QListWidgetItem *it : items) {
+    if (it->isSelected()) keep = it;
+    addItem(it);
+  }
+  if (keep) keep->setSelected(true);
+}
+
+// ------------------------------------------------------------ tree box
+
+PlatformTreeBox::PlatformTreeBox(QWidget *parent, const PRect &f) : QTreeWidget(parent) {
+  setHeaderHidden(true);
+  setColumnCount(1);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setFocusPolicy(Qt::StrongFocus);
+  SetFrame(this, f);
+  QObject::connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
+    int64_t i = Selected();
+    if (rowHook && platform_user_action() && i >= 0) platform_slot([&] { rowHook(false, i); });
+  });
+  QObject::connect(this, &QTreeWidget::itemActivated, this, [this] {
+    int64_t i = Selected();
+    if (rowHook && platform_user_action() && i >= 0) platform_slot([&] { rowHook(true, i); });
+  });
+  // the user's own expanding and collapsing
+  QObject::connect(this, &QTreeWidget::itemExpanded, this,
+                   [](QTreeWidgetItem *it) { it->setData(0, collapsed_role, false); });
+  QObject::connect(this, &QTreeWidget::itemCollapsed, this,
+                   [](QTreeWidgetItem *it) { it->setData(0, collapsed_role, true); });
+}
+
+static void walk(QTreeWidgetItem *it, std::vector<QTreeWidgetItem *> &out) {
+  out.push_back(it);
+  for (int i = 0; i < it->childCount(); i++) walk(it->child(i), out);
+}
+
+std::vector<QTreeWidgetItem *> PlatformTreeBox::All() const {
+  std::vector<QTreeWidgetItem *> out;
+  for (int i = 0; i < topLevelItemCount(); i++) walk(topLevelItem(i), out);
+  return out;
+}
+
+QTreeWidgetItem *PlatformTreeBox::At(int64_t index) const {
+  std::vector<QTreeWidgetItem *> all = All();
+  if (index < 0 || index >= (int64_t)all.size()) return nullptr;
+  return all[(size_t)index];
+}
+
+int64_t PlatformTreeBox::IndexOf(QTreeWidgetItem *item) const {
+  std::vector<QTreeWidgetItem *> all = All();
+  for (size_t i = 0; i < all.size(); i++)
+    if (all[i] == item) return (int64_t)i;
+  return -1;
+}
+
+QTreeWidgetItem *PlatformTreeBox::Find(const std::string &text) const {
+  for (QTreeWidgetItem *it : All())
+    if (raw_of(it->data(0, raw_role)) == text) return it;
+  return nullptr;
+}
+
+QTreeWidgetItem *PlatformTreeBox::Make(const std::string &text) {
+  QTreeWidgetItem *it = new QTreeWidgetItem(QStringList(shown(text)));
+  it->setData(0, raw_role, QString::fromStdString(text));
+  it->setData(0, collapsed_role, false);
+  return it;
+}
+
+void PlatformTreeBox::SetExpanded(QTreeWidgetItem *item, bool on) {
+  item->setData(0, collapsed_role, !on);
+  item->setExpanded(on);
+}
+
+bool PlatformTreeBox::Shown(QTreeWidgetItem *item) const {
+  for (QTreeWidgetItem *p = item->parent(); p; p = p->parent())
+    if (p->data(0, collapsed_role).toBool()) return false;
+  return true;
+}
+
+void PlatformTreeBox::Remove(QTreeWidgetItem *item) {
+  if (QTreeWidgetItem *p = item->parent())
+    p->removeChild(item);
+  else
+    takeTopLevelItem(indexOfTopLevelItem(item));
+  delete item;
+}
+
+int64_t PlatformTreeBox::Selected() const {
+  QList<QTreeWidgetItem *> s = selectedItems();
+  return s.isEmpty() ? -1 : IndexOf(s.first());
+}
+
+// ------------------------------------------------------------ drop box
+
+PlatformDropBox::PlatformDropBox(QWidget *parent, const PRect &f, const std::string &l) : QWidget(parent) {
+  label = new QLabel(this);
+  label->setTextFormat(Qt::PlainText);
+  combo = new QComboBox(this);
+  combo->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+  setFocusProxy(combo);
+  rawLabel = l;
+  QString s = shown(l);
+  label->setText(s);
+  divider = QFontMetrics(label->font()).horizontalAdvance(s) + 5;
+  SetFrame(this, f);
+  QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
+    if (chosen && platform_user_action() && i >= 0) platform_slot([&] { chosen(Label(i)); });
+  });
+}
+
+void PlatformDropBox::Add(const std::string &text) {
+  int before = Marked();
+  if (text == "--") {
+    combo->insertSeparator(combo->count());
+  } else {
+    combo->addItem(shown(text));
+    combo->setItemData(combo->count() - 1, QString::fromStdString(text), raw_role);
+  }
+  // the first item alone is marked; Qt would mark whatever came first
+  Mark(combo->count() == 1 && text != "--" ? 0 : before);
+}
+
+void PlatformDropBox::Mark(int index) { combo->setCurrentIndex(index); }
+
+int PlatformDropBox::Marked() const { return combo->currentIndex(); }
+
+int PlatformDropBox::Count() const { return combo->count(); }
+
+std::string PlatformDropBox::Label(int index) const { return raw_of(combo->itemData(index, raw_role)); }
+
+void PlatformDropBox::Remove(int index) {
+  int count = Count(), marked = Marked();
+  if (count == 0 || index < 0 || index >= count) return;
+  int after;
+  if (index == marked) {
+    if (count > 1 && index > 0)
+      after = index - 1;  // the one before
+    else if (count == 1)
+      after = -1;  // the field goes empty
+    else
+      after = 0;  // the second, first once this one is gone
+  } else {
+    after = marked > index ? marked - 1 : marked;
+  }
+  combo->removeItem(index);
+  Mark(after);
+}
+
+void PlatformDropBox::Clear() {
+  while (combo->count() > 0) combo->removeItem(combo->count() - 1);
+  Mark(-1);
+}
+
+void PlatformDropBox::LayOut() {
+  int d = std::min((int)std::floor(divider), width());
+  int h = height();
+  label->setGeometry(0, 0, d, h);
+  int ch = std::min(h, combo->sizeHint().height());
+  combo->setGeometry(d, (h - ch) / 2, width() - d, ch);
+}
+
+void PlatformDropBox::resizeEvent(QResizeEvent *e) {
+  QWidget::resizeEvent(e);
+  LayOut();
+}
+
+// ------------------------------------------------------------ scroll wrapper
+
+// Keeps `outer` equal to `inner` in range, steps and value.
+static void mirror(QScrollBar *outer, QScrollBar *inner) {
+  auto copy = [outer, inner] {
+    outer->setRange(inner->minimum(), inner->maximum());
+    outer->setPageStep(inner->pageStep());
+    outer->setSingleStep(inner->singleStep());
+    outer->setValue(inner->value());
+  };
+  copy();
+  QObject::connect(inner, &QScrollBar::rangeChanged, outer, copy);
+  QObject::connect(inner, &QScrollBar::valueChanged, outer, [outer](int v) { outer->setValue(v); });
+  QObject::connect(outer, &QScrollBar::valueChanged, inner, [inner](int v) { inner->setValue(v); });
+}
+
+PlatformScrollView *platform_scroll_wrap(QWidget *parent, const QString &name, QAbstractScrollArea *area,
+                                         bool horizontal, bool vertical) {
+  uint32_t mode = FOLLOW_ALL;
+  if (PlatformItem *it = platform_item(area)) mode = it->resizingMode;
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setFrameShape(QFrame::NoFrame);
+  PlatformScrollView *s = new PlatformScrollView(parent, name, area, horizontal, vertical);
+  s->resizingMode = mode;
+  if (s->hbar) mirror(s->hbar, area->horizontalScrollBar());
+  if (s->vbar) mirror(s->vbar, area->verticalScrollBar());
+  return s;
+}

@@ -1,3 +1,344 @@
-// The lists family: list boxes, drop boxes and tree boxes, and its part of
-// the application object.
+// List boxes, drop boxes and tree boxes: creation with the scroll wrapper,
+// every statement and query by position (from 1; the drop box's chosen
+// index from 0) and by text, and the selection and invocation messages.
+// Positions are reckoned in 64 bits, so huge or NaN positions are simply
+// outside the list.
+#include <QScrollBar>
+
+#include <algorithm>
+
+#include "../platform/lists.h"
 #include "application.h"
+#include "controls.h"
+
+static std::string str(const char *s) { return s ? s : ""; }
+
+// ------------------------------------------------------------ creation
+
+// A list or tree in `view`: the frame makes room for the scroll bars the
+// code asks for (1 vertical, 2 horizontal, 3 both, 0 none, any other
+// vertical), and a wrapper "scroll_list" holds the bars.
+static void add_list(ZubApplication *app, double l, double t, double r, double b, const char *id, int scrollbars,
+                     const char *view, const std::function<QAbstractScrollArea *(ZubView *, const PRect &)> &make) {
+  ZubView *p = app->FindView(view, "VIEW");
+  // lists stretch with the window unless the program chose a layout
+  uint32_t mode = p->window->layout == -1 ? FOLLOW_ALL : (uint32_t)p->window->layout;
+  PRect f(l, t, r, b);
+  if (scrollbars == 1 || scrollbars == 3) f.right -= 14;
+  if (scrollbars > 2) f.bottom -= 14;
+  std::string name = str(id);
+  platform_call([&] {
+    PlatformProgramChange quiet;
+    QAbstractScrollArea *area = make(p, f);
+    platform_name(area, name);
+    if (PlatformItem *it = platform_item(area)) it->resizingMode = mode;
+    if (scrollbars != 0) {
+      bool horizontal = scrollbars == 2 || scrollbars == 3, vertical = scrollbars != 2;
+      PlatformScrollView *s = platform_scroll_wrap(p, "scroll_list", area, horizontal, vertical);
+      platform_name(s, "scroll_list");
+      s->show();
+    }
+    area->show();
+  });
+}
+
+static PlatformRowHook row_messages(QWidget *w, const std::string &name) {
+  return [w, name](bool invoked, int64_t index) {
+    post_message(w, name + (invoked ? ":_Invoke:" : ":_Select:") + std::to_string(index + 1) + "|");
+  };
+}
+
+// ------------------------------------------------------------ list box
+
+void ListsPart::CreateListBox(double l, double t, double r, double b, const char *id, int scrollbars,
+                                   const char *view) {
+  std::string name = str(id);
+  add_list(&app, l, t, r, b, id, scrollbars, view, [&](ZubView *p, const PRect &f) {
+    PlatformListBox *w = new PlatformListBox(p, f);
+    w->rowHook = row_messages(w, name);
+    return w;
+  });
+}
+
+// Runs `fn` on the list box named `id`, with the program's changes quiet.
+template <class F>
+static void on_list(ZubApplication *app, const char *id, F fn) {
+  platform_call([&] {
+    PlatformProgramChange quiet;
+    fn(widget_or_error<PlatformListBox>(app, id, "LISTBOX"));
+  });
+}
+
+void ListsPart::ListboxAdd(const char *id, const char *item) {
+  on_list(&app, id, [&](PlatformListBox *w) { w->Insert(w->count(), str(item)); });
+}
+
+void ListsPart::ListboxAdd(const char *id, int position, const char *item) {
+  // past the end appends, below 1 inserts first
+  on_list(&app, id, [&](PlatformListBox *w) { w->Insert((int64_t)position - 1, str(item)); });
+}
+
+void ListsPart::ListboxSelect(const char *id, int position) {
+  on_list(&app, id, [&](PlatformListBox *w) {
+    if (position == 0) {
+      w->clearSelection();
+      return;
+    }
+    int64_t i = (int64_t)position - 1;
+    if (i < 0 || i >= w->count()) return;
+    w->setCurrentRow((int)i, QItemSelectionModel::ClearAndSelect);
+    w->scrollToItem(w->item((int)i));
+  });
+}
+
+void ListsPart::ListboxRemove(const char *id, int position) {
+  on_list(&app, id, [&](PlatformListBox *w) {
+    int64_t i = (int64_t)position - 1;
+    if (i >= 0 && i < w->count()) delete w->takeItem((int)i);
+  });
+}
+
+void ListsPart::RemoveItem(const char *id, const char *item) {
+  on_list(&app, id, [&](PlatformListBox *w) {
+    for (int i = 0; i < w->count(); i++)
+      if (w->Text(i) == str(item)) {
+        delete w->takeItem(i);
+        return;
+      }
+    throw GuiError("Item not found");
+  });
+}
+
+void ListsPart::ClearItems(const char *id) {
+  on_list(&app, id, [&](PlatformListBox *w) { w->clear(); });
+}
+
+std::string ListsPart::ListboxGet(const char *id, int position) {
+  std::string text;
+  on_list(&app, id, [&](PlatformListBox *w) {
+    int64_t i = (int64_t)position - 1;
+    if (i < 0 || i >= w->count()) throw GuiError("Item not found");
+    text = w->Text((int)i);
+  });
+  return text;
+}
+
+int ListsPart::ListboxCount(const char *id) {
+  int n = 0;
+  on_list(&app, id, [&](PlatformListBox *w) { n = w->count(); });
+  return n;
+}
+
+int ListsPart::ListboxGetNum(const char *id) {
+  int64_t n = 0;
+  on_list(&app, id, [&](PlatformListBox *w) { n = w->Selected() + 1; });
+  return (int)n;
+}
+
+void ListsPart::ListSort(const char *id) {
+  on_list(&app, id, [&](PlatformListBox *w) { w->Sort(); });
+}
+
+// ------------------------------------------------------------ drop box
+
+void ListsPart::CreateDropBox(double l, double t, double r, double b, const char *id, const char *label,
+                                   const char *view) {
+  std::string name = str(id);
+  add_widget(&app, view, id, true, [&](ZubView *p) {
+    PlatformDropBox *w = new PlatformDropBox(p, PRect(l, t, r, b), str(label));
+    w->chosen = [w, name](const std::string &item) { post_message(w, name + ":" + item + "|"); };
+    return w;
+  });
+}
+
+template <class F>
+static void on_drop(ZubApplication *app, const char *id, F fn) {
+  platform_call([&] {
+    PlatformProgramChange quiet;
+    fn(widget_or_error<PlatformDropBox>(app, id, "DROPBOX"));
+  });
+}
+
+// a position from 1 as an index limited to the items there are
+static int limited(int position, int count) {
+  int64_t i = (int64_t)position - 1;
+  return (int)std::max<int64_t>(0, std::min<int64_t>(i, count - 1));
+}
+
+void ListsPart::CreateItem(const char *id, const char *item) {
+  on_drop(&app, id, [&](PlatformDropBox *w) { w->Add(str(item)); });
+}
+
+void ListsPart::DropBoxSelect(const char *id, int position) {
+  on_drop(&app, id, [&](PlatformDropBox *w) {
+    if (w->Count() > 0) w->Mark(limited(position, w->Count()));
+  });
+}
+
+void ListsPart::DropBoxRemove(const char *id, int position) {
+  on_drop(&app, id, [&](PlatformDropBox *w) {
+    if (w->Count() > 0) w->Remove(limited(position, w->Count()));
+  });
+}
+
+void ListsPart::DropBoxClear(const char *id) {
+  on_drop(&app, id, [&](PlatformDropBox *w) { w->Clear(); });
+}
+
+int ListsPart::DropBoxCount(const char *id) {
+  int n = 0;
+  on_drop(&app, id, [&](PlatformDropBox *w) { n = w->Count(); });
+  return n;
+}
+
+std::string ListsPart::DropBoxGet(const char *id, int position) {
+  std::string text;
+  on_drop(&app, id, [&](PlatformDropBox *w) {
+    if (w->Count() > 0) text = w->Label(limited(position, w->Count()));
+  });
+  return text;
+}
+
+int ListsPart::DropboxGetNum(const char *id) {
+  int n = -1;
+  on_drop(&app, id, [&](PlatformDropBox *w) { n = w->Marked(); });
+  return n;
+}
+
+// ------------------------------------------------------------ tree box
+
+void ListsPart::TreeBox1(double l, double t, double r, double b, const char *id, int scrollbars,
+                              const char *view) {
+  std::string name = str(id);
+  add_list(&app, l, t, r, b, id, scrollbars, view, [&](ZubView *p, const PRect &f) {
+    PlatformTreeBox *w = new PlatformTreeBox(p, f);
+    w->rowHook = row_messages(w, name);
+    return w;
+  });
+}
+
+template <class F>
+static void on_tree(ZubApplication *app, const char *id, F fn) {
+  platform_call([&] {
+    PlatformProgramChange quiet;
+    fn(widget_or_error<PlatformTreeBox>(app, id, "TREEBOX"));
+  });
+}
+
+static QTreeWidgetItem *item_or_error(PlatformTreeBox *w, const char *text) {
+  QTreeWidgetItem *it = w->Find(str(text));
+  if (!it) throw GuiError("Item not found");
+  return it;
+}
+
+void ListsPart::TreeBox2(const char *id, const char *item) {
+  on_tree(&app, id, [&](PlatformTreeBox *w) { w->addTopLevelItem(w->Make(str(item))); });
+}
+
+void ListsPart::TreeBox3(const char *id, const char *parent, const char *item, int expanded) {
+  on_tree(&app, id, [&](PlatformTreeBox *w) {
+    QTreeWidgetItem *p = item_or_error(w, parent);
+    p->addChild(w->Make(str(item)));
+    if (expanded < 1)
+      w->SetExpanded(p, false);
+    else
+      p->setExpanded(!p->data(0, Qt::UserRole + 1).toBool());
+  });
+}
+
+void ListsPart::TreeBox4(const char *id) {
+  on_tree(&app, id, [&](PlatformTreeBox *w) { w->clear(); });
+}
+
+void ListsPart::TreeBox5(const char *id, const char *item) {
+  on_tree(&app, id, [&](PlatformTreeBox *w) { w->Remove(item_or_error(w, item)); });
+}
+
+void ListsPart::TreeBox7(const char *id, int position) {
+  on_tree(&app, id, [&](PlatformTreeBox *w) {
+    if (position == 0) {
+      w->clearSelection();
+      return;
+    }
+    QTreeWidgetItem *it = w->At((int64_t)position - 1);
+    // an item under a collapsed parent cannot be selected
+    if (!it || !w->Shown(it)) return;
+    w->setCurrentItem(it, 0, QItemSelectionModel::ClearAndSelect);
+    w->scrollToItem(it);
+  });
+}
+
+void ListsPart::TreeBox8(const char *id, int position) {
+  on_tree(&app, id, [&](PlatformTreeBox *w) {
+    if (QTreeWidgetItem *it = w->At((int64_t)position - 1)) w->Remove(it);
+  });
+}
+
+void ListsPart::TreeBox9(const char *id, const char *parent, const char *item) {
+  on_tree(&app, id, [&](PlatformTreeBox *w) {
+    QTreeWidgetItem *p = w->Find(str(parent));
+    if (p) {
+      std::vector<QTreeWidgetItem *> all = w->All();
+      auto at = std::find(all.begin(), all.end(), p);
+      for (auto i = at + 1; i != all.end(); ++i) {
+        bool below = false;
+        for (QTreeWidgetItem *up = (*i)->parent(); up && !below; up = up->parent()) below = up == p;
+        if (!below) break;  // the parent's items come right after it
+        if ((*i)->data(0, Qt::UserRole).toString().toStdString() == str(item)) {
+          w->Remove(*i);
+          return;
+        }
+      }
+    }
+    throw GuiError("Item not found");
+  });
+}
+
+void ListsPart::TreeBox10(const char *id, const char *item) {
+  on_tree(&app, id, [&](PlatformTreeBox *w) { w->SetExpanded(item_or_error(w, item), true); });
+}
+
+void ListsPart::TreeBox11(const char *id, const char *item) {
+  on_tree(&app, id, [&](PlatformTreeBox *w) { w->SetExpanded(item_or_error(w, item), false); });
+}
+
+void ListsPart::TreeBox12(const char *id, const char *item, int position) {
+  on_tree(&app, id, [&](PlatformTreeBox *w) {
+    int64_t pos = std::max<int64_t>(1, position);
+    QTreeWidgetItem *there = w->At(pos - 1), *made = w->Make(str(item));
+    if (!there) {
+      w->addTopLevelItem(made);
+    } else if (QTreeWidgetItem *p = there->parent()) {
+      p->insertChild(p->indexOfChild(there), made);
+    } else {
+      w->insertTopLevelItem(w->indexOfTopLevelItem(there), made);
+    }
+  });
+}
+
+std::string ListsPart::TreeboxGet(const char *id, int position) {
+  std::string text;
+  int64_t i = (int64_t)position - 1;
+  platform_call([&] {
+    // a tree of that name without such an item does not count
+    QWidget *w = find_widget_if(&app, id, [i](QWidget *w) {
+      PlatformTreeBox *t = dynamic_cast<PlatformTreeBox *>(w);
+      return t && t->At(i);
+    });
+    if (!w) throw gui_type_error(str(id), "TREEBOX");
+    text = static_cast<PlatformTreeBox *>(w)->At(i)->data(0, Qt::UserRole).toString().toStdString();
+  });
+  return text;
+}
+
+int ListsPart::TreeboxCount(const char *id) {
+  int n = 0;
+  on_tree(&app, id, [&](PlatformTreeBox *w) { n = (int)w->All().size(); });
+  return n;
+}
+
+int ListsPart::TreeboxGetNum(const char *id) {
+  int64_t n = 0;
+  on_tree(&app, id, [&](PlatformTreeBox *w) { n = w->Selected() + 1; });
+  return (int)n;
+}
