@@ -4,6 +4,7 @@
 // shows it.
 #include <QAbstractButton>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 
@@ -46,8 +47,19 @@ void type(UserAction &a) {
   }
 }
 
+// The label as Qt draws it: "&&" is one "&", a single "&" marks the next
+// letter and is not drawn.
+std::string drawn(const QString &text) {
+  std::string out, t = text.toStdString();
+  for (size_t i = 0; i < t.size(); i++) {
+    if (t[i] == '&' && i + 1 < t.size()) i++;
+    out += t[i];
+  }
+  return out;
+}
+
 // probe NAME: prints on, off (a check box), enabled or disabled, shown or
-// hidden
+// hidden, and a button's label as it is drawn
 void probe(UserAction &a) {
   QWidget *t = a.Target();
   if (!t) return;
@@ -56,6 +68,7 @@ void probe(UserAction &a) {
   if (b && b->isCheckable()) text += b->isChecked() ? " on" : " off";
   text += t->isEnabled() ? " enabled" : " disabled";
   text += t->isVisible() ? " shown" : " hidden";
+  if (qobject_cast<QPushButton *>(t)) text += " \"" + drawn(b->text()) + "\"";
   flush_output();
   printf("%s\n", text.c_str());
   fflush(stdout);
