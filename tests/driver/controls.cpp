@@ -1,7 +1,7 @@
 // User actions on controls: clicks that reach the innermost part under the
 // pointer, typing into a field one key at a time, a probe that prints what
-// the user sees of a control, and a picture of a window as the screen
-// shows it.
+// the user sees of a control, the colour of one of its pixels, and a
+// picture of a window as the screen shows it.
 #include <QAbstractButton>
 #include <QPixmap>
 #include <QPushButton>
@@ -74,6 +74,23 @@ void probe(UserAction &a) {
   fflush(stdout);
 }
 
+// pixel NAME X Y: paints the widget now and prints the colour at that
+// point as red green blue
+void pixel(UserAction &a) {
+  QWidget *t = a.Target();
+  if (!t) return;
+  QImage img = t->grab().toImage();
+  QPoint at = a.At();
+  if (!img.rect().contains(at)) {
+    a.complaint = "no pixel at " + a.Word(2) + "," + a.Word(3);
+    return;
+  }
+  QColor c = img.pixelColor(at);
+  flush_output();
+  printf("pixel: %d %d %d\n", c.red(), c.green(), c.blue());
+  fflush(stdout);
+}
+
 // snap NAME FILE: the window holding the widget, with its frame
 void snap(UserAction &a) {
   QWidget *t = a.Target();
@@ -89,6 +106,7 @@ const UserVerbs verbs = {
     {"hit", true, hit},
     {"type", true, type},
     {"probe", true, probe},
+    {"pixel", true, pixel},
     {"snap", true, snap},
 };
 
