@@ -19,7 +19,33 @@ std::string label_of(QAction *a) {
   return v.isValid() ? v.toString().toStdString() : a->text().toStdString();
 }
 
-QAction *action_named(QWidget *w, const std::string &label) {
+// The text as a menu draws it: "&&" is one "&", a single "&" marks the next
+// letter, and a tab starts the shortcut column.
+std::string drawn(const QString &text) {
+  std::string out, t = text.toStdString();
+  for (size_t i = 0; i < t.size() && t[i] != '\t'; i++) {
+    if (t[i] == '&' && i + 1 < t.size()) i++;
+    out += t[i];
+  }
+  return out;
+}
+
+// A label as written in an action: "\t" stands for a tab.
+std::string unescaped(const std::string &label) {
+  std::string out;
+  for (size_t i = 0; i < label.size(); i++) {
+    if (label[i] == '\\' && i + 1 < label.size() && label[i + 1] == 't') {
+      out += '\t';
+      i++;
+    } else {
+      out += label[i];
+    }
+  }
+  return out;
+}
+
+QAction *action_named(QWidget *w, const std::string &written) {
+  std::string label = unescaped(written);
   for (QAction *a : w->actions())
     if (!a->isSeparator() && label_of(a) == label) return a;
   return nullptr;
@@ -74,7 +100,7 @@ void probe_menu(UserAction &a) {
   QAction *it = item_of(a, bar_of(t));
   std::string text = !it ? "probe: no such item"
                          : std::string("probe: ") + (it->isChecked() ? "marked" : "plain") + " " +
-                               (it->isEnabled() ? "enabled" : "disabled");
+                               (it->isEnabled() ? "enabled" : "disabled") + " \"" + drawn(it->text()) + "\"";
   flush_output();
   printf("%s\n", text.c_str());
   fflush(stdout);
@@ -84,16 +110,22 @@ void probe_menu(UserAction &a) {
 // closes the menu with Escape.
 struct PopUpAnswer : QObject {
   bool armed = false, pick = false;
-  std::string label;
+  std::string label, meanwhile;  // meanwhile: a widget clicked while the menu is up
   bool eventFilter(QObject *o, QEvent *e) override {
     if (!armed || e->type() != QEvent::Show || o->objectName() != "ZubPopup") return false;
     QPointer<QMenu> m = qobject_cast<QMenu *>(o);
     if (!m) return false;
     armed = false;
     bool choose = pick;
-    std::string want = label;
-    QTimer::singleShot(0, m, [m, choose, want] {
+    std::string want = label, other = meanwhile;
+    QTimer::singleShot(0, m, [m, choose, want, other] {
       if (!m) return;
+      if (!other.empty()) {
+        UserAction click;
+        click.words = {"click", other};
+        if (QWidget *w = click.Target()) QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        settle();
+      }
       QAction *it = choose ? action_named(m, want) : nullptr;
       if (it)
         QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(it).center());
@@ -104,7 +136,8 @@ struct PopUpAnswer : QObject {
   }
 };
 
-// popup [LABEL]: arms the answer before the statement that waits for it
+// popup [LABEL [after NAME]]: arms the answer before the statement that
+// waits for it; with "after", the widget NAME is clicked while the menu is up
 void popup(UserAction &a) {
   static PopUpAnswer *answer;
   if (!answer) {
@@ -114,6 +147,7 @@ void popup(UserAction &a) {
   answer->armed = true;
   answer->pick = a.words.size() > 1;
   answer->label = a.Word(1);
+  answer->meanwhile = a.Word(2) == "after" ? a.Word(3) : "";
 }
 
 const UserVerbs verbs = {
