@@ -25,25 +25,28 @@ QString shown(const std::string &raw) {
 
 std::string raw_of(const QVariant &v) { return v.toString().toStdString(); }
 
+// One selection, no scroll bars of its own, and the user's selections and
+// invocations reported through the row hook.
+template <class W>
+void set_up_rows(W *w, const PRect &f) {
+  w->setSelectionMode(QAbstractItemView::SingleSelection);
+  w->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  w->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  w->setFocusPolicy(Qt::StrongFocus);
+  w->SetFrame(w, f);
+  auto report = [w](bool invoked) {
+    int64_t i = w->Selected();
+    if (w->rowHook && platform_user_action() && i >= 0) platform_slot([&] { w->rowHook(invoked, i); });
+  };
+  QObject::connect(w, &W::itemSelectionChanged, w, [report] { report(false); });
+  QObject::connect(w, &W::itemActivated, w, [report] { report(true); });
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ list box
 
-PlatformListBox::PlatformListBox(QWidget *parent, const PRect &f) : QListWidget(parent) {
-  setSelectionMode(QAbstractItemView::SingleSelection);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setFocusPolicy(Qt::StrongFocus);
-  SetFrame(this, f);
-  QObject::connect(this, &QListWidget::itemSelectionChanged, this, [this] {
-    int64_t i = Selected();
-    if (rowHook && platform_user_action() && i >= 0) platform_slot([&] { rowHook(false, i); });
-  });
-  QObject::connect(this, &QListWidget::itemActivated, this, [this] {
-    int64_t i = Selected();
-    if (rowHook && platform_user_action() && i >= 0) platform_slot([&] { rowHook(true, i); });
-  });
-}
+PlatformListBox::PlatformListBox(QWidget *parent, const PRect &f) : QListWidget(parent) { set_up_rows(this, f); }
 
 void PlatformListBox::Insert(int64_t index, const std::string &text) {
   index = std::max<int64_t>(0, std::min<int64_t>(index, count()));
@@ -78,19 +81,7 @@ void PlatformListBox::Sort() {
 PlatformTreeBox::PlatformTreeBox(QWidget *parent, const PRect &f) : QTreeWidget(parent) {
   setHeaderHidden(true);
   setColumnCount(1);
-  setSelectionMode(QAbstractItemView::SingleSelection);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setFocusPolicy(Qt::StrongFocus);
-  SetFrame(this, f);
-  QObject::connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
-    int64_t i = Selected();
-    if (rowHook && platform_user_action() && i >= 0) platform_slot([&] { rowHook(false, i); });
-  });
-  QObject::connect(this, &QTreeWidget::itemActivated, this, [this] {
-    int64_t i = Selected();
-    if (rowHook && platform_user_action() && i >= 0) platform_slot([&] { rowHook(true, i); });
-  });
+  set_up_rows(this, f);
   // the user's own expanding and collapsing
   QObject::connect(this, &QTreeWidget::itemExpanded, this,
                    [](QTreeWidgetItem *it) { it->setData(0, collapsed_role, false); });

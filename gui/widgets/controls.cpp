@@ -368,16 +368,16 @@ void ControlsPart::SetOption(const char *id, const char *option, int r, int g, i
 }
 
 void ControlsPart::SetOption(const char *id, const char *option, double x, double y) {
-  enum { RESIZE_TO, RESIZE_BY, MOVE_TO, MOVE_BY } what;
+  enum { RESIZE_TO, RESIZE_BY, MOVE_TO, MOVE_BY, UNKNOWN } what;
   if (has_word(option, "ResizeTo")) what = RESIZE_TO;
   else if (has_word(option, "ResizeBy")) what = RESIZE_BY;
   else if (has_word(option, "MoveTo")) what = MOVE_TO;
   else if (has_word(option, "MoveBy")) what = MOVE_BY;
-  else what = (decltype(what))-1;
+  else what = UNKNOWN;
   platform_call([&] {
     QWidget *w = app.FindWidget(id);
     if (!w) throw gui_type_error(str(id), "VIEW");
-    if ((int)what < 0) throw GuiError("Unknown option");
+    if (what == UNKNOWN) throw GuiError("Unknown option");
     PRect f = platform_frame(w);
     double dx = platform_coord(x), dy = platform_coord(y);
     switch (what) {
@@ -385,6 +385,7 @@ void ControlsPart::SetOption(const char *id, const char *option, double x, doubl
       case RESIZE_BY: f = PRect(f.left, f.top, f.right + dx, f.bottom + dy); break;
       case MOVE_TO: f = PRect(dx, dy, dx + f.Width(), dy + f.Height()); break;
       case MOVE_BY: f = PRect(f.left + dx, f.top + dy, f.right + dx, f.bottom + dy); break;
+      case UNKNOWN: break;
     }
     if (PlatformItem *it = platform_item(w))
       it->SetFrame(w, f);
