@@ -2,6 +2,8 @@
 // one level of submenus found by their labels, radio mode and item states,
 // the pop-up menu that waits for the user's choice, window shortcuts and
 // the height of the first menu bar.
+#include <QApplication>
+#include <QPointer>
 #include <QShortcut>
 #include <QTimer>
 
@@ -219,16 +221,22 @@ std::string MenusPart::PopUpMenu(double x, double y, const char *items, const ch
       answer->chosen = platform_action_label(a);
       sem_post(&answer->done);
     });
-    // the choice arrives right after the menu hides; give it that moment
-    QObject::connect(menu, &QMenu::aboutToHide, menu, [menu, answer, taken] {
-      QTimer::singleShot(0, menu, [menu, answer, taken] {
-        if (!*taken) {
-          *taken = true;
-          sem_post(&answer->done);
-        }
-        menu->deleteLater();
+    // the choice arrives right after the menu hides; give it that moment.
+    // The timer is the application's, so the answer comes also when the
+    // menu went with its view.
+    auto finish = [answer, taken] {
+      if (*taken) return;
+      *taken = true;
+      sem_post(&answer->done);
+    };
+    QPointer<QMenu> alive = menu;
+    QObject::connect(menu, &QMenu::aboutToHide, qApp, [alive, finish] {
+      QTimer::singleShot(0, qApp, [alive, finish] {
+        finish();
+        if (alive) alive->deleteLater();
       });
     });
+    QObject::connect(menu, &QObject::destroyed, qApp, [finish] { QTimer::singleShot(0, qApp, finish); });
     QPoint at = v->mapToGlobal(QPoint((int)platform_coord(x), (int)platform_coord(y)));
     menu->popup(at);
   });
