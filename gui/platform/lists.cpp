@@ -48,6 +48,16 @@ void set_up_rows(W *w, const PRect &f) {
 
 PlatformListBox::PlatformListBox(QWidget *parent, const PRect &f) : QListWidget(parent) { set_up_rows(this, f); }
 
+void PlatformListBox::RemoveAt(int64_t index) {
+  if (index >= 0 && index < count()) delete takeItem((int)index);
+}
+
+void PlatformListBox::SelectAt(int64_t index) {
+  if (index < 0 || index >= count()) return;
+  setCurrentRow((int)index, QItemSelectionModel::ClearAndSelect);
+  scrollToItem(item((int)index));
+}
+
 void PlatformListBox::Insert(int64_t index, const std::string &text) {
   index = std::max<int64_t>(0, std::min<int64_t>(index, count()));
   QListWidgetItem *it = new QListWidgetItem(shown(text));
@@ -55,18 +65,25 @@ void PlatformListBox::Insert(int64_t index, const std::string &text) {
   insertItem((int)index, it);
 }
 
-std::string PlatformListBox::Text(int index) const { return raw_of(item(index)->data(raw_role)); }
+std::string PlatformListBox::Text(int64_t index) const {
+  if (index < 0 || index >= count()) return "";
+  return raw_of(item((int)index)->data(raw_role));
+}
 
 int64_t PlatformListBox::Selected() const {
   QList<QListWidgetItem *> s = selectedItems();
   return s.isEmpty() ? -1 : row(s.first());
 }
 
+static bool text_before(const QVariant &a, const QVariant &b) {
+  return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive) < 0;
+}
+
 void PlatformListBox::Sort() {
   std::vector<QListWidgetItem *> items;
   while (count() > 0) items.push_back(takeItem(0));
   std::stable_sort(items.begin(), items.end(), [](QListWidgetItem *a, QListWidgetItem *b) {
-    return QString::compare(a->data(raw_role).toString(), b->data(raw_role).toString(), Qt::CaseInsensitive) < 0;
+    return text_before(a->data(raw_role), b->data(raw_role));
   });
   QListWidgetItem *keep = nullptr;
   for (QListWidgetItem *it : items) {
@@ -143,6 +160,52 @@ void PlatformTreeBox::Remove(QTreeWidgetItem *item) {
   else
     takeTopLevelItem(indexOfTopLevelItem(item));
   delete item;
+}
+
+std::string PlatformTreeBox::Text(int64_t index) const {
+  QTreeWidgetItem *it = At(index);
+  return it ? raw_of(it->data(0, raw_role)) : "";
+}
+
+void PlatformTreeBox::Insert(int64_t index, const std::string &text) {
+  QTreeWidgetItem *there = At(std::max<int64_t>(0, index)), *made = Make(text);
+  if (!there)
+    addTopLevelItem(made);
+  else if (QTreeWidgetItem *p = there->parent())
+    p->insertChild(p->indexOfChild(there), made);
+  else
+    insertTopLevelItem(indexOfTopLevelItem(there), made);
+}
+
+void PlatformTreeBox::RemoveAt(int64_t index) {
+  if (QTreeWidgetItem *it = At(index)) Remove(it);
+}
+
+void PlatformTreeBox::SelectAt(int64_t index) {
+  QTreeWidgetItem *it = At(index);
+  if (!it || !Shown(it)) return;
+  setCurrentItem(it, 0, QItemSelectionModel::ClearAndSelect);
+  scrollToItem(it);
+}
+
+// the children of `parent` (the top level for none) in text order, and so
+// on below them
+static void sort_level(QTreeWidget *tree, QTreeWidgetItem *parent) {
+  QList<QTreeWidgetItem *> kids = parent ? parent->takeChildren() : tree->invisibleRootItem()->takeChildren();
+  std::stable_sort(kids.begin(), kids.end(), [](QTreeWidgetItem *a, QTreeWidgetItem *b) {
+    return text_before(a->data(0, raw_role), b->data(0, raw_role));
+  });
+  (parent ? parent : tree->invisibleRootItem())->addChildren(kids);
+  for (QTreeWidgetItem *k : kids) {
+    k->setExpanded(!k->data(0, collapsed_role).toBool());
+    sort_level(tree, k);
+  }
+}
+
+void PlatformTreeBox::Sort() {
+  QList<QTreeWidgetItem *> kept = selectedItems();
+  sort_level(this, nullptr);
+  for (QTreeWidgetItem *it : kept) it->setSelected(true);
 }
 
 int64_t PlatformTreeBox::Selected() const {

@@ -21,20 +21,53 @@
 // row at `index`, counted from 0. Called on user actions only.
 typedef std::function<void(bool invoked, int64_t index)> PlatformRowHook;
 
-class PlatformListBox : public QListWidget, public PlatformItem {
+// What the list-box statements ask of a list: rows by index from 0. A tree
+// box answers them over its full list, collapsed parts included.
+class PlatformRows {
  public:
-  PlatformListBox(QWidget *parent, const PRect &frame);
+  virtual ~PlatformRows() {}
+  virtual int64_t Count() const = 0;
+  virtual std::string Text(int64_t index) const = 0;  // "" outside the list
+  // inserts before the row at `index` (limited to 0..Count), at its level
+  virtual void Insert(int64_t index, const std::string &text) = 0;
+  virtual void RemoveAt(int64_t index) = 0;  // nothing outside the list
+  virtual int64_t Selected() const = 0;      // -1 when none
+  // selects the row alone and shows it; nothing outside the list or for a
+  // row the user cannot see
+  virtual void SelectAt(int64_t index) = 0;
+  virtual void Deselect() = 0;
+  virtual void Clear() = 0;
+  // rows of one level in text order, ignoring case; the order of equal
+  // rows stays
+  virtual void Sort() = 0;
   PlatformRowHook rowHook;
-  void Insert(int64_t index, const std::string &text);  // index limited to 0..count
-  std::string Text(int index) const;
-  int64_t Selected() const;  // -1 when none
-  void Sort();
 };
 
-class PlatformTreeBox : public QTreeWidget, public PlatformItem {
+class PlatformListBox : public QListWidget, public PlatformItem, public PlatformRows {
+ public:
+  PlatformListBox(QWidget *parent, const PRect &frame);
+  int64_t Count() const override { return count(); }
+  std::string Text(int64_t index) const override;
+  void Insert(int64_t index, const std::string &text) override;
+  void RemoveAt(int64_t index) override;
+  int64_t Selected() const override;
+  void SelectAt(int64_t index) override;
+  void Deselect() override { clearSelection(); }
+  void Clear() override { clear(); }
+  void Sort() override;
+};
+
+class PlatformTreeBox : public QTreeWidget, public PlatformItem, public PlatformRows {
  public:
   PlatformTreeBox(QWidget *parent, const PRect &frame);
-  PlatformRowHook rowHook;
+  int64_t Count() const override { return (int64_t)All().size(); }
+  std::string Text(int64_t index) const override;
+  void Insert(int64_t index, const std::string &text) override;
+  void RemoveAt(int64_t index) override;
+  void SelectAt(int64_t index) override;
+  void Deselect() override { clearSelection(); }
+  void Clear() override { clear(); }
+  void Sort() override;
   // every item in outline order, under collapsed parents too
   std::vector<QTreeWidgetItem *> All() const;
   QTreeWidgetItem *At(int64_t index) const;  // null outside the list
@@ -45,7 +78,7 @@ class PlatformTreeBox : public QTreeWidget, public PlatformItem {
   void SetExpanded(QTreeWidgetItem *item, bool on);
   bool Shown(QTreeWidgetItem *item) const;  // no collapsed parent above it
   void Remove(QTreeWidgetItem *item);       // with everything under it
-  int64_t Selected() const;
+  int64_t Selected() const override;
 };
 
 // A label and a pop-up choice split at the divider. Items are texts or

@@ -60,49 +60,43 @@ void ListsPart::CreateListBox(double l, double t, double r, double b, const char
   });
 }
 
-// Runs `fn` on the list box named `id`, with the program's changes quiet.
+// Runs `fn` on the list named `id`: a list box, or a tree box over its full
+// list; the program's changes are quiet.
 template <class F>
 static void on_list(ZubApplication *app, const char *id, F fn) {
   platform_call([&] {
     PlatformProgramChange quiet;
-    fn(widget_or_error<PlatformListBox>(app, id, "LISTBOX"));
+    fn(widget_or_error<PlatformRows>(app, id, "LISTBOX"));
   });
 }
 
 void ListsPart::ListboxAdd(const char *id, const char *item) {
-  on_list(&app, id, [&](PlatformListBox *w) { w->Insert(w->count(), str(item)); });
+  on_list(&app, id, [&](PlatformRows *w) { w->Insert(w->Count(), str(item)); });
 }
 
 void ListsPart::ListboxAdd(const char *id, int position, const char *item) {
   // past the end appends, below 1 inserts first
-  on_list(&app, id, [&](PlatformListBox *w) { w->Insert((int64_t)position - 1, str(item)); });
+  on_list(&app, id, [&](PlatformRows *w) { w->Insert((int64_t)position - 1, str(item)); });
 }
 
 void ListsPart::ListboxSelect(const char *id, int position) {
-  on_list(&app, id, [&](PlatformListBox *w) {
-    if (position == 0) {
-      w->clearSelection();
-      return;
-    }
-    int64_t i = (int64_t)position - 1;
-    if (i < 0 || i >= w->count()) return;
-    w->setCurrentRow((int)i, QItemSelectionModel::ClearAndSelect);
-    w->scrollToItem(w->item((int)i));
+  on_list(&app, id, [&](PlatformRows *w) {
+    if (position == 0)
+      w->Deselect();
+    else
+      w->SelectAt((int64_t)position - 1);
   });
 }
 
 void ListsPart::ListboxRemove(const char *id, int position) {
-  on_list(&app, id, [&](PlatformListBox *w) {
-    int64_t i = (int64_t)position - 1;
-    if (i >= 0 && i < w->count()) delete w->takeItem((int)i);
-  });
+  on_list(&app, id, [&](PlatformRows *w) { w->RemoveAt((int64_t)position - 1); });
 }
 
 void ListsPart::RemoveItem(const char *id, const char *item) {
-  on_list(&app, id, [&](PlatformListBox *w) {
-    for (int i = 0; i < w->count(); i++)
+  on_list(&app, id, [&](PlatformRows *w) {
+    for (int64_t i = 0; i < w->Count(); i++)
       if (w->Text(i) == str(item)) {
-        delete w->takeItem(i);
+        w->RemoveAt(i);
         return;
       }
     throw GuiError("Item not found");
@@ -110,33 +104,33 @@ void ListsPart::RemoveItem(const char *id, const char *item) {
 }
 
 void ListsPart::ClearItems(const char *id) {
-  on_list(&app, id, [&](PlatformListBox *w) { w->clear(); });
+  on_list(&app, id, [&](PlatformRows *w) { w->Clear(); });
 }
 
 std::string ListsPart::ListboxGet(const char *id, int position) {
   std::string text;
-  on_list(&app, id, [&](PlatformListBox *w) {
+  on_list(&app, id, [&](PlatformRows *w) {
     int64_t i = (int64_t)position - 1;
-    if (i < 0 || i >= w->count()) throw GuiError("Item not found");
-    text = w->Text((int)i);
+    if (i < 0 || i >= w->Count()) throw GuiError("Item not found");
+    text = w->Text(i);
   });
   return text;
 }
 
 int ListsPart::ListboxCount(const char *id) {
-  int n = 0;
-  on_list(&app, id, [&](PlatformListBox *w) { n = w->count(); });
-  return n;
+  int64_t n = 0;
+  on_list(&app, id, [&](PlatformRows *w) { n = w->Count(); });
+  return (int)n;
 }
 
 int ListsPart::ListboxGetNum(const char *id) {
   int64_t n = 0;
-  on_list(&app, id, [&](PlatformListBox *w) { n = w->Selected() + 1; });
+  on_list(&app, id, [&](PlatformRows *w) { n = w->Selected() + 1; });
   return (int)n;
 }
 
 void ListsPart::ListSort(const char *id) {
-  on_list(&app, id, [&](PlatformListBox *w) { w->Sort(); });
+  on_list(&app, id, [&](PlatformRows *w) { w->Sort(); });
 }
 
 // ------------------------------------------------------------ drop box
@@ -247,7 +241,7 @@ void ListsPart::TreeBox3(const char *id, const char *parent, const char *item, i
 }
 
 void ListsPart::TreeBox4(const char *id) {
-  on_tree(&app, id, [&](PlatformTreeBox *w) { w->clear(); });
+  on_tree(&app, id, [&](PlatformTreeBox *w) { w->Clear(); });
 }
 
 void ListsPart::TreeBox5(const char *id, const char *item) {
@@ -256,22 +250,15 @@ void ListsPart::TreeBox5(const char *id, const char *item) {
 
 void ListsPart::TreeBox7(const char *id, int position) {
   on_tree(&app, id, [&](PlatformTreeBox *w) {
-    if (position == 0) {
-      w->clearSelection();
-      return;
-    }
-    QTreeWidgetItem *it = w->At((int64_t)position - 1);
-    // an item under a collapsed parent cannot be selected
-    if (!it || !w->Shown(it)) return;
-    w->setCurrentItem(it, 0, QItemSelectionModel::ClearAndSelect);
-    w->scrollToItem(it);
+    if (position == 0)
+      w->Deselect();
+    else
+      w->SelectAt((int64_t)position - 1);  // not under a collapsed parent
   });
 }
 
 void ListsPart::TreeBox8(const char *id, int position) {
-  on_tree(&app, id, [&](PlatformTreeBox *w) {
-    if (QTreeWidgetItem *it = w->At((int64_t)position - 1)) w->Remove(it);
-  });
+  on_tree(&app, id, [&](PlatformTreeBox *w) { w->RemoveAt((int64_t)position - 1); });
 }
 
 void ListsPart::TreeBox9(const char *id, const char *parent, const char *item) {
@@ -303,17 +290,8 @@ void ListsPart::TreeBox11(const char *id, const char *item) {
 }
 
 void ListsPart::TreeBox12(const char *id, const char *item, int position) {
-  on_tree(&app, id, [&](PlatformTreeBox *w) {
-    int64_t pos = std::max<int64_t>(1, position);
-    QTreeWidgetItem *there = w->At(pos - 1), *made = w->Make(str(item));
-    if (!there) {
-      w->addTopLevelItem(made);
-    } else if (QTreeWidgetItem *p = there->parent()) {
-      p->insertChild(p->indexOfChild(there), made);
-    } else {
-      w->insertTopLevelItem(w->indexOfTopLevelItem(there), made);
-    }
-  });
+  // past the end appends at the top level, below 1 inserts first
+  on_tree(&app, id, [&](PlatformTreeBox *w) { w->Insert((int64_t)position - 1, str(item)); });
 }
 
 std::string ListsPart::TreeboxGet(const char *id, int position) {
@@ -326,14 +304,14 @@ std::string ListsPart::TreeboxGet(const char *id, int position) {
       return t && t->At(i);
     });
     if (!w) throw gui_type_error(str(id), "TREEBOX");
-    text = static_cast<PlatformTreeBox *>(w)->At(i)->data(0, Qt::UserRole).toString().toStdString();
+    text = static_cast<PlatformTreeBox *>(w)->Text(i);
   });
   return text;
 }
 
 int ListsPart::TreeboxCount(const char *id) {
   int n = 0;
-  on_tree(&app, id, [&](PlatformTreeBox *w) { n = (int)w->All().size(); });
+  on_tree(&app, id, [&](PlatformTreeBox *w) { n = (int)w->Count(); });
   return n;
 }
 
