@@ -60,8 +60,9 @@ class ControlsPart : public GuiControls {
   ZubApplication &app;
 };
 
-// Named-widget lookup that skips widgets for which `fits` is false and goes
-// on searching; null when none fits. GUI thread.
+// The application's named-widget lookup, for the templates below, which
+// cannot see the application object: widgets for which `fits` is false
+// are skipped and the search goes on; null when none fits. GUI thread.
 QWidget *find_widget_if(ZubApplication *app, const char *name, const std::function<bool(QWidget *)> &fits);
 template <class T>
 T *find_widget_as(ZubApplication *app, const char *name) {
