@@ -87,8 +87,8 @@ void ControlsPart::CreateButton(double l, double t, double r, double b, const ch
 void ControlsPart::ButtonImage(double x, double y, const char *id, const char *pressed, const char *normal,
                                  const char *disabled, const char *view) {
   std::string name = str(id);
-  QImage on = control_image(pressed), off = control_image(normal), dis = control_image(disabled);
   add_widget(&app, view, id, true, [&](ZubView *p) {
+    QImage on = control_image(pressed), off = control_image(normal), dis = control_image(disabled);
     PlatformPictureButton *w =
         new PlatformPictureButton(p, platform_coord(x), platform_coord(y), false, on, off, dis, dis);
     hook_plain(w, w, name);
@@ -110,9 +110,9 @@ void ControlsPart::CreateCheckBox(double x, double y, const char *id, const char
 void ControlsPart::CheckboxImage(double x, double y, const char *id, const char *onImage, const char *offImage,
                                    const char *disabledOn, const char *disabledOff, int state, const char *view) {
   std::string name = str(id);
-  QImage on = control_image(onImage), off = control_image(offImage);
-  QImage don = control_image(disabledOn), doff = control_image(disabledOff);
   add_widget(&app, view, id, true, [&](ZubView *p) {
+    QImage on = control_image(onImage), off = control_image(offImage);
+    QImage don = control_image(disabledOn), doff = control_image(disabledOff);
     PlatformPictureButton *w =
         new PlatformPictureButton(p, platform_coord(x), platform_coord(y), true, on, off, don, doff);
     // on or off only: a state of 2 is no "partly checked" here

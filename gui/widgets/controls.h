@@ -86,7 +86,7 @@ void add_widget(ZubApplication *app, const char *view, const char *id, bool layo
                 const std::function<QWidget *(ZubView *parent)> &make);
 
 // An image file for a picture: an absolute path, or one relative to the
-// current folder. No image when it cannot be read or decoded.
+// current folder. No image when it cannot be read or decoded. GUI thread.
 QImage control_image(const char *name);
 
 // an option word's last match among `words` in order, or -1

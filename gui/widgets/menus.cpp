@@ -249,10 +249,10 @@ std::string MenusPart::PopUpMenu(double x, double y, const char *items, const ch
 // ------------------------------------------------------------ shortcuts
 
 void MenusPart::ShortCut(const char *view, const char *shortcut, const char *text) {
-  QKeySequence keys = platform_shortcut(str(shortcut));
   ZubView *v = app.FindView(view, "VIEW");
   std::string message = str(text) + "|";
   platform_call([&] {
+    QKeySequence keys = platform_shortcut(str(shortcut));
     ZubWindow *win = v->window;
     QShortcut *s = new QShortcut(keys, win);
     s->setContext(Qt::WindowShortcut);
