@@ -3,6 +3,7 @@
 // and status bars. Qt's signals for the program's own changes post nothing.
 #include "controls.h"
 
+#include <QIntValidator>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -384,22 +385,47 @@ void PlatformSlider::keyPressEvent(QKeyEvent *e) {
 // ------------------------------------------------------------ colour control
 
 namespace {
-const int ramp_height = 12, ramp_gap = 2, ramp_width = 256, swatch = 40;
+const int ramp_height = 18, ramp_gap = 2, ramp_width = 256, field_width = 40, swatch = 40;
+const int field_x = ramp_width + 6, swatch_x = field_x + field_width + 6;
 }
 
 PlatformColorControl::PlatformColorControl(QWidget *parent, double x, double y) : QWidget(parent) {
   setFocusPolicy(Qt::StrongFocus);
+  for (int i = 0; i < 3; i++) {
+    QLineEdit *f = fields[i] = new QLineEdit(this);
+    f->setValidator(new QIntValidator(0, 255, f));
+    f->setAlignment(Qt::AlignRight);
+    f->setGeometry(field_x, i * (ramp_height + ramp_gap), field_width, ramp_height);
+    QObject::connect(f, &QLineEdit::editingFinished, this, [this, i, f] {
+      int v = std::min(255, std::max(0, f->text().toInt()));
+      int &c = i == 0 ? red : i == 1 ? green : blue;
+      if (v == c) return;
+      c = v;
+      update();
+      Invoke();
+    });
+  }
+  setFocusProxy(fields[0]);
+  ShowNumbers();
   SetFrame(this, platform_sized(x, y, sizeHint()));
 }
 
 QSize PlatformColorControl::sizeHint() const {
-  return QSize(ramp_width + swatch + 6, 3 * ramp_height + 2 * ramp_gap);
+  return QSize(swatch_x + swatch, 3 * ramp_height + 2 * ramp_gap);
+}
+
+void PlatformColorControl::ShowNumbers() {
+  PlatformProgramChange quiet;
+  fields[0]->setText(QString::number(red));
+  fields[1]->setText(QString::number(green));
+  fields[2]->setText(QString::number(blue));
 }
 
 void PlatformColorControl::SetColor(int r, int g, int b) {
   red = r & 255;
   green = g & 255;
   blue = b & 255;
+  ShowNumbers();
   update();
 }
 
@@ -415,7 +441,7 @@ void PlatformColorControl::paintEvent(QPaintEvent *) {
     p.setPen(Qt::white);
     p.drawLine(v, y, v, y + ramp_height - 1);
   }
-  QRect s(ramp_width + 6, 0, swatch, height());
+  QRect s(swatch_x, 0, swatch, height());
   p.fillRect(s, QColor(red, green, blue));
   p.setPen(palette().color(QPalette::Dark));
   p.drawRect(s.adjusted(0, 0, -1, -1));
@@ -429,6 +455,7 @@ bool PlatformColorControl::Pick(QPoint pt) {
   if (ramp == 1) green = v;
   if (ramp == 2) blue = v;
   dragRamp = ramp;
+  ShowNumbers();
   update();
   return true;
 }

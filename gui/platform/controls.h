@@ -171,8 +171,9 @@ class PlatformSlider : public QAbstractSlider, public PlatformControl {
 
 // ------------------------------------------------------------ colour control
 
-// Red, green and blue ramps with the chosen colour beside them; a click on
-// a ramp sets that component.
+// Red, green and blue ramps, a field for each component's number and the
+// chosen colour beside them; a click on a ramp, or a number entered in a
+// field, sets that component.
 class PlatformColorControl : public QWidget, public PlatformControl {
  public:
   PlatformColorControl(QWidget *parent, double x, double y);
@@ -180,6 +181,7 @@ class PlatformColorControl : public QWidget, public PlatformControl {
   void SetColor(int r, int g, int b);
   QSize sizeHint() const override;
   int red = 0, green = 0, blue = 0;
+  QLineEdit *fields[3];
 
  protected:
   void paintEvent(QPaintEvent *e) override;
@@ -189,6 +191,7 @@ class PlatformColorControl : public QWidget, public PlatformControl {
 
  private:
   bool Pick(QPoint p);
+  void ShowNumbers();
   int dragRamp = -1;
 };
 

@@ -95,8 +95,8 @@ def check(shot, env):
         return False
     width = int.from_bytes(data[16:20], "big")
     height = int.from_bytes(data[20:24], "big")
-    # the window is 560 by 320 and its frame adds to that
-    if width < 560 or height < 330:
+    # the window is 620 by 320 and its frame adds to that
+    if width < 620 or height < 330:
         print(f"picture of {width}x{height}, smaller than the framed window")
         return False
     try:
