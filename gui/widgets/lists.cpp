@@ -42,6 +42,30 @@ static void add_list(ZubApplication *app, double l, double t, double r, double b
   });
 }
 
+// Runs `fn` on the widget of class W named `id` (else a type error with
+// `kind`), with the program's changes quiet.
+template <class W, class F>
+static void on_widget(ZubApplication *app, const char *id, const char *kind, F fn) {
+  platform_call([&] {
+    PlatformProgramChange quiet;
+    fn(widget_or_error<W>(app, id, kind));
+  });
+}
+// the list-box statements take any list of rows: a list box, or a tree box
+// over its full list
+template <class F>
+static void on_list(ZubApplication *app, const char *id, F fn) {
+  on_widget<PlatformRows>(app, id, "LISTBOX", fn);
+}
+template <class F>
+static void on_drop(ZubApplication *app, const char *id, F fn) {
+  on_widget<PlatformDropBox>(app, id, "DROPBOX", fn);
+}
+template <class F>
+static void on_tree(ZubApplication *app, const char *id, F fn) {
+  on_widget<PlatformTreeBox>(app, id, "TREEBOX", fn);
+}
+
 static PlatformRowHook row_messages(QWidget *w, const std::string &name) {
   return [w, name](bool invoked, int64_t index) {
     post_message(w, name + (invoked ? ":_Invoke:" : ":_Select:") + std::to_string(index + 1) + "|");
@@ -57,16 +81,6 @@ void ListsPart::CreateListBox(double l, double t, double r, double b, const char
     PlatformListBox *w = new PlatformListBox(p, f);
     w->rowHook = row_messages(w, name);
     return w;
-  });
-}
-
-// Runs `fn` on the list named `id`: a list box, or a tree box over its full
-// list; the program's changes are quiet.
-template <class F>
-static void on_list(ZubApplication *app, const char *id, F fn) {
-  platform_call([&] {
-    PlatformProgramChange quiet;
-    fn(widget_or_error<PlatformRows>(app, id, "LISTBOX"));
   });
 }
 
@@ -145,14 +159,6 @@ void ListsPart::CreateDropBox(double l, double t, double r, double b, const char
   });
 }
 
-template <class F>
-static void on_drop(ZubApplication *app, const char *id, F fn) {
-  platform_call([&] {
-    PlatformProgramChange quiet;
-    fn(widget_or_error<PlatformDropBox>(app, id, "DROPBOX"));
-  });
-}
-
 // a position from 1 as an index limited to the items there are
 static int limited(int position, int count) {
   int64_t i = (int64_t)position - 1;
@@ -208,14 +214,6 @@ void ListsPart::TreeBox1(double l, double t, double r, double b, const char *id,
     PlatformTreeBox *w = new PlatformTreeBox(p, f);
     w->rowHook = row_messages(w, name);
     return w;
-  });
-}
-
-template <class F>
-static void on_tree(ZubApplication *app, const char *id, F fn) {
-  platform_call([&] {
-    PlatformProgramChange quiet;
-    fn(widget_or_error<PlatformTreeBox>(app, id, "TREEBOX"));
   });
 }
 
