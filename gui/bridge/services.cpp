@@ -54,5 +54,3 @@ int zi_DeskbarWidth(ZubInterface *) { return 0; }
 int zi_DeskbarHeight(ZubInterface *) { return 0; }
 int zi_DeskbarX(ZubInterface *) { return 0; }
 int zi_DeskbarY(ZubInterface *) { return 0; }
-int zi_DesktopWidth(ZubInterface *) { return 0; }
-int zi_DesktopHeight(ZubInterface *) { return 0; }
