@@ -45,7 +45,7 @@ SHOTS = {
 VARYING = {"animation"}
 # Examples whose widgets this build does not have yet: their pictures are
 # taken once it does.
-PENDING = {"calculator", "paint", "animation", "editor", "lists", "viewer"}
+PENDING = {"editor"}
 
 
 def shoot(drive, name, out_dir):
