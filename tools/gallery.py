@@ -118,7 +118,7 @@ def gallery_block(names):
     later = ", ".join(f"`{n}.zub`" for n in SHOTS if n in PENDING)
     if later:
         rows.append("")
-        rows.append(f"Pictures of {later} follow when their widgets are in the build.")
+        rows.append(f"Pictures of {later} follow once the widgets they need are in the build.")
     return "\n".join(rows) + "\n"
 
 

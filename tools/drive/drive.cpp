@@ -339,7 +339,9 @@ std::string step_screenshot(UserAction &a) {
   return "";
 }
 
-bool waits_for_widget(const std::string &why) { return why.rfind("no widget named", 0) == 0; }
+// A complaint that something is not there yet ("no widget named x", "no
+// row shown at 2", "no item y"): the step is tried again until the timeout.
+bool waits_for_widget(const std::string &why) { return why.rfind("no ", 0) == 0; }
 
 void perform(const Step &s) {
   UserAction a;
