@@ -368,6 +368,12 @@ void perform(const Step &s) {
     if (std::chrono::steady_clock::now() > end) fail(s, "the program opened no window");
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  static bool steady = false;
+  if (!steady) {
+    // a caret that blinks would make two screenshots of one state differ
+    on_gui([] { QApplication::setCursorFlashTime(0); });
+    steady = true;
+  }
   std::string why;
   if (verb == "wait" && a.Word(1) == "message") {
     std::string want = rest_after(s.text, 2);
