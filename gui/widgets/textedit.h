@@ -1,0 +1,73 @@
+// The program's text editor: word lists and special characters coloured
+// line by line, completion while typing, auto-indent, word-wise caret
+// movement and the changed flag; and the textedit statements and queries.
+#pragma once
+
+#include <QColor>
+
+#include <string>
+#include <vector>
+
+#include "../platform/textedit.h"
+
+class ZubApplication;
+class ZubHighlighter;
+
+class ZubText : public PlatformTextView {
+ public:
+  ZubText(QWidget *parent, const PRect &frame, const QString &name);
+
+  bool caseSensitive = false;
+  bool changed = false;
+  bool autoCompletion = true;
+  int autoCompleteStart = 3;
+  bool autoIndent = false;
+  bool hasVertical = false, hasHorizontal = false;
+  int textWidth = 0;  // the width the text wraps at; 0 the view's own
+  QColor textColor{0, 0, 0}, charColor{200, 0, 255};
+  QColor wordColor[4] = {{0, 0, 255}, {255, 0, 0}, {0, 200, 0}, {185, 185, 185}};
+  std::vector<std::string> words[4];
+  std::string specialChars;
+  std::vector<std::string> autoCompleteWords;
+
+  // colour slots 0-3 the word lists, 4 the special characters, 5 the
+  // background, 6 the plain text
+  void SetColors(int slot, int r, int g, int b);
+  // the colour of every byte of one line (without its newline)
+  std::vector<QRgb> LineColours(const std::string &line) const;
+  // inserts at the caret, completing a single typed byte; returns whether
+  // a completion was added, with the completed part in bytes
+  bool Insert(const std::string &text, long &completionStart, long &completionEnd);
+  void SetText(const std::string &text);
+  void Recolour();
+  // the colour the editor shows at a byte offset (for tests)
+  QColor ColourAt(long byte) const;
+  void ApplyTextWidth();
+
+ protected:
+  void keyPressEvent(QKeyEvent *e) override;
+  void insertFromMimeData(const QMimeData *source) override;
+  void resizeEvent(QResizeEvent *e) override;
+
+ private:
+  void WordLeft(bool shift);
+  void WordRight(bool shift);
+  ZubHighlighter *highlighter;
+};
+
+// The textedit statements and functions; each finds its editor by name.
+void text_edit(ZubApplication *app, double l, double t, double r, double b, const char *id, int scrollbars,
+               const char *view);
+void text_add(ZubApplication *app, const char *id, const char *text);
+void text_set(ZubApplication *app, const char *id, const char *option);
+void text_set(ZubApplication *app, const char *id, const char *option, int n);
+void text_set(ZubApplication *app, const char *id, const char *option, const char *value);
+void text_color(ZubApplication *app, const char *id, const char *option, const char *word);
+void text_color(ZubApplication *app, const char *id, const char *option, int r, int g, int b);
+void text_clear(ZubApplication *app, const char *id);
+std::string text_get(ZubApplication *app, const char *id);
+std::string text_get(ZubApplication *app, const char *id, int line);
+std::string text_get6(ZubApplication *app, const char *id, const char *option);
+int text_get(ZubApplication *app, const char *id, const char *option);
+int text_get(ZubApplication *app, const char *id, const char *option, int n);
+int text_get(ZubApplication *app, const char *id, const char *option, const char *text);
