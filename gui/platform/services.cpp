@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -101,23 +102,30 @@ static bool read_file(const std::string &path, std::string &out) {
   return true;
 }
 
-static pid_t parent_of(pid_t pid) {
+// the parent and process group of a process, from /proc
+static bool stat_of(pid_t pid, pid_t &ppid, pid_t &pgrp) {
   std::string stat;
-  if (!read_file("/proc/" + std::to_string(pid) + "/stat", stat)) return -1;
+  if (!read_file("/proc/" + std::to_string(pid) + "/stat", stat)) return false;
   size_t close = stat.rfind(')');
-  if (close == std::string::npos) return -1;
+  if (close == std::string::npos) return false;
   char state;
-  int ppid;
-  if (sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) != 2) return -1;
-  return ppid;
+  int pp, pg;
+  if (sscanf(stat.c_str() + close + 1, " %c %d %d", &state, &pp, &pg) != 3) return false;
+  ppid = pp;
+  pgrp = pg;
+  return true;
 }
 
-bool platform_descendant(pid_t pid) {
+bool platform_started_here(pid_t pid) {
   pid_t self = getpid();
   if (pid <= 0 || pid == self) return false;
-  for (int depth = 0; depth < 256 && pid > 1; depth++) {
-    pid = parent_of(pid);
-    if (pid == self) return true;
+  pid_t ppid, pgrp;
+  if (!stat_of(pid, ppid, pgrp)) return false;
+  // what the shell of a system call left running stays in this group
+  if (pgrp == getpgrp() && pgrp != pid) return true;
+  for (int depth = 0; depth < 256 && ppid > 1; depth++) {
+    if (ppid == self) return true;
+    if (!stat_of(ppid, ppid, pgrp)) return false;
   }
   return false;
 }

@@ -19,8 +19,9 @@ void platform_run_dialog(QDialog *dialog, const std::function<void(QDialog *, in
 // detached into its own session, standard streams on /dev/null.
 void platform_open(const std::string &target);
 
-// Whether `pid` is a process this one started (a descendant of it).
-bool platform_descendant(pid_t pid);
+// Whether `pid` is a process this one started: a descendant, or one left
+// running in this process's group (not its leader).
+bool platform_started_here(pid_t pid);
 // Whether `tid` is a thread of this process.
 bool platform_own_thread(pid_t tid);
 // The id of a thread named `name`, this process's first; -1 when none.

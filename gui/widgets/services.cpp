@@ -75,23 +75,14 @@ int alert_ask(ZubApplication *, const char *text, const char *b1, const char *b2
 void clipboard_copy(ZubApplication *, const char *text) {
   std::string t = text ? text : "";
   platform_call([&] {
-    QMimeData *m = new QMimeData;
-    m->setData("text/plain", QByteArray(t.data(), (qsizetype)t.size()));
-    QGuiApplication::clipboard()->setMimeData(m);
+    QGuiApplication::clipboard()->setText(QString::fromStdString(t));
   });
 }
 
 std::string clipboard_paste(ZubApplication *) {
   std::string out;
   platform_call([&] {
-    const QMimeData *m = QGuiApplication::clipboard()->mimeData();
-    if (!m) return;
-    if (m->hasFormat("text/plain")) {
-      QByteArray d = m->data("text/plain");
-      out.assign(d.constData(), (size_t)d.size());
-    } else if (m->hasText()) {
-      out = m->text().toStdString();
-    }
+    out = QGuiApplication::clipboard()->text().toStdString();
   });
   return out;
 }
@@ -319,7 +310,7 @@ int thread_kill(ZubApplication *, const char *option, int id) {
   // only processes this program started are ended, and for a thread id
   // only such a process's main thread.
   if (thread && platform_own_thread(id)) return 0;
-  if (!platform_descendant(id)) return 0;
+  if (!platform_started_here(id)) return 0;
   return kill(id, SIGTERM) == 0 ? 1 : 0;
 }
 
