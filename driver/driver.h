@@ -4,6 +4,10 @@
 
 #include "../engine/zub.h"
 
+// Runs the interpreter on its own thread and the GUI event loop on this
+// one; returns the process's exit status.
+int zub_start(int argc, char **argv);
+
 int equal(const char *name, const char *word, int min);
 void do_help(const char *word);
 void parse_arguments(int argc, char **argv);

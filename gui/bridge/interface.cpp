@@ -183,7 +183,7 @@ std::string ZubInterface::GetMessageString() {
   pendingMessages.clear();
   pthread_mutex_unlock(&appLock);
   scripting_collected();
-  if (gui) gui->CollectWindowMessages(result);
+  if (gui) gui->Messages().CollectWindowMessages(result);
   cut_messages(result, carryOver, 32767);
   messageResult = result;
   return messageResult;

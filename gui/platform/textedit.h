@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform.h"
+#include "views.h"
 
 // Qt takes a carriage return for a line break; the editor keeps each one
 // as this private character, shown as a mark and read back as "\r".

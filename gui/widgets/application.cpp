@@ -37,20 +37,20 @@ class AppFilter : public QObject {
     switch (e->type()) {
       case QEvent::Quit:
         if (o == qApp) {
-          app->host->QuitRequested();
+          platform_slot([&] { app->host->QuitRequested(); });
           return true;
         }
         break;
       case QEvent::FileOpen:
         if (o == qApp) {
-          app->host->RefsReceived(static_cast<QFileOpenEvent *>(e)->file().toStdString().c_str());
+          platform_slot([&] { app->host->RefsReceived(static_cast<QFileOpenEvent *>(e)->file().toStdString().c_str()); });
           return true;
         }
         break;
       case QEvent::MouseMove:
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
-        if (o->isWidgetType()) Track(static_cast<QWidget *>(o), static_cast<QMouseEvent *>(e));
+        if (o->isWidgetType()) platform_slot([&] { Track(static_cast<QWidget *>(o), static_cast<QMouseEvent *>(e)); });
         break;
       default: break;
     }
@@ -138,23 +138,25 @@ bool named_as(QWidget *w, const QString &name) {
   return !name.isEmpty() || w->property("zubNamed").toBool();
 }
 
-QWidget *find_named(QWidget *root, const QString &name, bool directOnly) {
+QWidget *find_named(QWidget *root, const QString &name, bool directOnly,
+                    const std::function<bool(QWidget *)> &accept) {
   const QObjectList &kids = root->children();
   for (QObject *o : kids)
-    if (o->isWidgetType() && named_as(static_cast<QWidget *>(o), name)) return static_cast<QWidget *>(o);
+    if (o->isWidgetType() && named_as(static_cast<QWidget *>(o), name) && accept(static_cast<QWidget *>(o)))
+      return static_cast<QWidget *>(o);
   if (directOnly) return nullptr;
   for (QObject *o : kids)
     if (o->isWidgetType())
-      if (QWidget *w = find_named(static_cast<QWidget *>(o), name, false)) return w;
+      if (QWidget *w = find_named(static_cast<QWidget *>(o), name, false, accept)) return w;
   return nullptr;
 }
 
-QWidget *ZubApplication::FindWidget(const char *name) {
+QWidget *ZubApplication::FindWidget(const char *name, const std::function<bool(QWidget *)> &accept) {
   QString n = QString::fromStdString(name ? name : "");
   for (int i = 0; i < viewList.CountItems(); i++) {
     ZubView *v = viewList.ItemAt(i);
-    if (named_as(v, n)) return v;
-    if (QWidget *w = find_named(v, n, false)) return w;
+    if (named_as(v, n) && accept(v)) return v;
+    if (QWidget *w = find_named(v, n, false, accept)) return w;
   }
   return nullptr;
 }
@@ -176,15 +178,6 @@ void ZubApplication::ForgetSubtree(QWidget *root) {
       win->mouseInName.clear();
     }
   }
-}
-
-int ZubApplication::TabHeight() {
-  int h = 0;
-  platform_call([&] {
-    QFontMetrics fm(QApplication::font());
-    h = fm.ascent() + fm.descent() + fm.leading() + 10;
-  });
-  return h;
 }
 
 extern "C" __attribute__((visibility("default"))) ZubGui *zub_gui_create(ZubGuiHost *host, int api_version) {

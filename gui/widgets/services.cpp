@@ -59,11 +59,11 @@ int run_alert(const char *text, const std::vector<std::string> &buttons, const c
 
 }  // namespace
 
-void alert_show(ZubApplication *, const char *text, const char *button, const char *type) {
+void ServicesPart::CreateAlert(const char *text, const char *button, const char *type) {
   run_alert(text, {button ? button : ""}, type);
 }
 
-int alert_ask(ZubApplication *, const char *text, const char *b1, const char *b2, const char *b3, const char *type) {
+int ServicesPart::NewAlert(const char *text, const char *b1, const char *b2, const char *b3, const char *type) {
   std::vector<std::string> buttons = {b1 ? b1 : ""};
   if (b2 && *b2) buttons.push_back(b2);
   if (b3 && *b3) buttons.push_back(b3);
@@ -72,14 +72,14 @@ int alert_ask(ZubApplication *, const char *text, const char *b1, const char *b2
 
 // ------------------------------------------------------------ clipboard
 
-void clipboard_copy(ZubApplication *, const char *text) {
+void ServicesPart::ClipboardCopy(const char *text) {
   std::string t = text ? text : "";
   platform_call([&] {
     QGuiApplication::clipboard()->setText(QString::fromStdString(t));
   });
 }
 
-std::string clipboard_paste(ZubApplication *) {
+std::string ServicesPart::ClipboardPaste() {
   std::string out;
   platform_call([&] {
     out = QGuiApplication::clipboard()->text().toStdString();
@@ -136,7 +136,7 @@ void copy_editor(ZubText *t, QTextDocument &doc, double width) {
 
 }  // namespace
 
-void printer_config(ZubApplication *, const char *file) {
+void ServicesPart::PrinterConfig(const char *file) {
   QPrinter *p = nullptr;
   platform_call([&] { p = new QPrinter(QPrinter::HighResolution); });
   default_output(*p, "");
@@ -144,7 +144,7 @@ void printer_config(ZubApplication *, const char *file) {
   platform_call([&] { delete p; });
 }
 
-int printer_print(ZubApplication *app, const char *title, const char *file, const char *view) {
+int ServicesPart::Printer(const char *title, const char *file, const char *view) {
   std::unique_ptr<QPrinter> printer;
   int status = 0;
   platform_call([&] {
@@ -158,7 +158,7 @@ int printer_print(ZubApplication *app, const char *title, const char *file, cons
   int result = status;
   platform_call([&] {
     if (status != 0) return;
-    QWidget *w = app->FindWidget(view);
+    QWidget *w = app.FindWidget(view);
     if (!w) {
       result = 3;
       return;
@@ -223,7 +223,7 @@ int printer_print(ZubApplication *app, const char *title, const char *file, cons
 
 // ------------------------------------------------------------ launching and the pointer
 
-void launch_target(ZubApplication *, const char *path) { platform_open(path ? path : ""); }
+void ServicesPart::Launch(const char *path) { platform_open(path ? path : ""); }
 
 namespace {
 
@@ -244,7 +244,7 @@ bool pointer_hidden;
 
 }  // namespace
 
-void mouse_set(ZubApplication *, const char *option) {
+void ServicesPart::MouseSet(const char *option) {
   if (!has_word(option, "Hide") && !has_word(option, "Show") && !has_word(option, "Obscure"))
     throw GuiError("Unknown option");
   platform_call([&] {
@@ -263,7 +263,7 @@ void mouse_set(ZubApplication *, const char *option) {
 
 // ------------------------------------------------------------ desktop metrics
 
-int deskbar_param(ZubApplication *, const char *key) {
+int ServicesPart::DeskbarParam(const char *key) {
   QRect g, a;
   platform_call([&] {
     if (QScreen *s = QGuiApplication::primaryScreen()) {
@@ -293,7 +293,7 @@ int deskbar_param(ZubApplication *, const char *key) {
   return 0;
 }
 
-int desktop_param(ZubApplication *, bool width) {
+int ServicesPart::DesktopParam(bool width) {
   QRect g;
   platform_call([&] {
     if (QScreen *s = QGuiApplication::primaryScreen()) g = s->geometry();
@@ -303,7 +303,7 @@ int desktop_param(ZubApplication *, bool width) {
 
 // ------------------------------------------------------------ threads and processes
 
-int thread_kill(ZubApplication *, const char *option, int id) {
+int ServicesPart::ThreadKill(const char *option, int id) {
   bool thread = has_word(option, "threadid");
   if (!thread && !has_word(option, "teamid")) throw GuiError("Unknown Option");
   // A thread of the interpreter cannot end alone without ending it all:
@@ -314,7 +314,7 @@ int thread_kill(ZubApplication *, const char *option, int id) {
   return kill(id, SIGTERM) == 0 ? 1 : 0;
 }
 
-int thread_get(ZubApplication *, const char *option, const char *name) {
+int ServicesPart::ThreadGet(const char *option, const char *name) {
   bool thread = has_word(option, "threadid");
   if (!thread && !has_word(option, "teamid")) throw GuiError("Unknown Option");
   std::string n = name ? name : "";

@@ -5,18 +5,26 @@
 
 #include <string>
 
+#include "../bridge/services.h"
+
 class ZubApplication;
 
-void alert_show(ZubApplication *app, const char *text, const char *button, const char *type);
-int alert_ask(ZubApplication *app, const char *text, const char *b1, const char *b2, const char *b3,
-              const char *type);
-void clipboard_copy(ZubApplication *app, const char *text);
-std::string clipboard_paste(ZubApplication *app);
-void printer_config(ZubApplication *app, const char *file);
-int printer_print(ZubApplication *app, const char *title, const char *file, const char *view);
-void launch_target(ZubApplication *app, const char *path);
-void mouse_set(ZubApplication *app, const char *option);
-int deskbar_param(ZubApplication *app, const char *key);
-int desktop_param(ZubApplication *app, bool width);
-int thread_kill(ZubApplication *app, const char *option, int id);
-int thread_get(ZubApplication *app, const char *option, const char *name);
+class ServicesPart : public GuiServices {
+ public:
+  explicit ServicesPart(ZubApplication &a) : app(a) {}
+  void CreateAlert(const char *text, const char *button, const char *type) override;
+  int NewAlert(const char *text, const char *b1, const char *b2, const char *b3, const char *type) override;
+  void ClipboardCopy(const char *text) override;
+  std::string ClipboardPaste() override;
+  void PrinterConfig(const char *file) override;
+  int Printer(const char *title, const char *file, const char *view) override;
+  void Launch(const char *path) override;
+  void MouseSet(const char *option) override;
+  int DeskbarParam(const char *key) override;
+  int DesktopParam(bool width) override;
+  int ThreadKill(const char *option, int id) override;
+  int ThreadGet(const char *option, const char *name) override;
+
+ private:
+  ZubApplication &app;
+};

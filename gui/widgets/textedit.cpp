@@ -287,26 +287,12 @@ void ZubText::keyPressEvent(QKeyEvent *e) {
   if (Text() != before) changed = true;
 }
 
-// ------------------------------------------------------------ methods
+// ------------------------------------------------------------ the family's methods
 
 namespace {
 
-// The first editor named `id` below the registered views: its children
-// first, then their descendants. GUI thread.
-ZubText *find_text(QWidget *root, const QString &name) {
-  for (QObject *o : root->children())
-    if (ZubText *t = dynamic_cast<ZubText *>(o))
-      if (named_as(t, name)) return t;
-  for (QObject *o : root->children())
-    if (o->isWidgetType())
-      if (ZubText *t = find_text(static_cast<QWidget *>(o), name)) return t;
-  return nullptr;
-}
-
 ZubText *editor(ZubApplication *app, const char *id) {
-  QString n = QString::fromStdString(id ? id : "");
-  for (int i = 0; i < app->viewList.CountItems(); i++)
-    if (ZubText *t = find_text(app->viewList.ItemAt(i), n)) return t;
+  if (ZubText *t = app->FindWidget<ZubText>(id)) return t;
   throw gui_type_error(id ? id : "", "TEXTEDIT");
 }
 
@@ -383,9 +369,9 @@ int line_of_byte(ZubText *t, long byte) {
 
 }  // namespace
 
-void text_edit(ZubApplication *app, double l, double t, double r, double b, const char *id, int scrollbars,
+void TextEditPart::TextEdit(double l, double t, double r, double b, const char *id, int scrollbars,
                const char *view) {
-  ZubView *v = app->FindView(view, "VIEW");
+  ZubView *v = app.FindView(view, "VIEW");
   ZubWindow *win = v->window;
   if (!win) throw GuiError("Unable to lock window");
   uint32_t mode = (scrollbars == 0 || win->layout == -1) ? FOLLOW_ALL : (uint32_t)win->layout;
@@ -402,15 +388,15 @@ void text_edit(ZubApplication *app, double l, double t, double r, double b, cons
   });
 }
 
-void text_add(ZubApplication *app, const char *id, const char *text) {
-  with_editor(app, id, [&](ZubText *t) {
+void TextEditPart::TextAdd(const char *id, const char *text) {
+  with_editor(&app, id, [&](ZubText *t) {
     long cs, ce;
     t->Insert(text ? text : "", cs, ce);
   });
 }
 
-void text_set(ZubApplication *app, const char *id, const char *option) {
-  with_editor(app, id, [&](ZubText *t) {
+void TextEditPart::TextSet(const char *id, const char *option) {
+  with_editor(&app, id, [&](ZubText *t) {
     if (has_word(option, "Cut")) t->cut();
     else if (has_word(option, "Copy")) t->copy();
     else if (has_word(option, "Paste")) t->paste();
@@ -425,8 +411,8 @@ void text_set(ZubApplication *app, const char *id, const char *option) {
   });
 }
 
-void text_set(ZubApplication *app, const char *id, const char *option, int n) {
-  with_editor(app, id, [&](ZubText *t) {
+void TextEditPart::TextSet(const char *id, const char *option, int n) {
+  with_editor(&app, id, [&](ZubText *t) {
     if (has_word(option, "autocomplete-start")) t->autoCompleteStart = n - 1;
     else if (has_word(option, "has-autocompletion")) t->autoCompletion = n != 0;
     else if (has_word(option, "autoindent")) t->autoIndent = n != 0;
@@ -451,16 +437,16 @@ void text_set(ZubApplication *app, const char *id, const char *option, int n) {
   });
 }
 
-void text_set(ZubApplication *app, const char *id, const char *option, const char *value) {
-  with_editor(app, id, [&](ZubText *t) {
+void TextEditPart::TextSet(const char *id, const char *option, const char *value) {
+  with_editor(&app, id, [&](ZubText *t) {
     if (has_word(option, "autocomplete")) t->autoCompleteWords.push_back(value ? value : "");
     else if (has_word(option, "font")) set_font(t, value);
     else throw GuiError("Unknown option");
   });
 }
 
-void text_color(ZubApplication *app, const char *id, const char *option, const char *word) {
-  with_editor(app, id, [&](ZubText *t) {
+void TextEditPart::TextColor(const char *id, const char *option, const char *word) {
+  with_editor(&app, id, [&](ZubText *t) {
     std::string w = word ? word : "";
     static const char *lists[4] = {"Color1", "Color2", "Color3", "Color4"};
     for (int k = 0; k < 4; k++)
@@ -473,8 +459,8 @@ void text_color(ZubApplication *app, const char *id, const char *option, const c
   });
 }
 
-void text_color(ZubApplication *app, const char *id, const char *option, int r, int g, int b) {
-  with_editor(app, id, [&](ZubText *t) {
+void TextEditPart::TextColor(const char *id, const char *option, int r, int g, int b) {
+  with_editor(&app, id, [&](ZubText *t) {
     static const char *slotNames[7] = {"color1", "color2", "color3", "color4", "char-color", "bgcolor", "textcolor"};
     for (int k = 0; k < 7; k++)
       if (has_word(option, slotNames[k])) {
@@ -485,23 +471,23 @@ void text_color(ZubApplication *app, const char *id, const char *option, int r, 
   });
 }
 
-void text_clear(ZubApplication *app, const char *id) {
-  with_editor(app, id, [&](ZubText *t) { t->SetText(""); });
+void TextEditPart::TextClear(const char *id) {
+  with_editor(&app, id, [&](ZubText *t) { t->SetText(""); });
 }
 
-std::string text_get(ZubApplication *app, const char *id) {
-  return with_editor(app, id, [&](ZubText *t) { return t->Utf8(); });
+std::string TextEditPart::TextGet(const char *id) {
+  return with_editor(&app, id, [&](ZubText *t) { return t->Utf8(); });
 }
 
-std::string text_get(ZubApplication *app, const char *id, int line) {
-  return with_editor(app, id, [&](ZubText *t) {
+std::string TextEditPart::TextGet(const char *id, int line) {
+  return with_editor(&app, id, [&](ZubText *t) {
     long a, b;
     return line_range(t, line, a, b) ? t->BytesAt(a, b) : std::string();
   });
 }
 
-std::string text_get6(ZubApplication *app, const char *id, const char *option) {
-  return with_editor(app, id, [&](ZubText *t) {
+std::string TextEditPart::TextGet6(const char *id, const char *option) {
+  return with_editor(&app, id, [&](ZubText *t) {
     if (!has_word(option, "selection")) throw GuiError("Unknown option");
     long a, b;
     t->SelectionBytes(a, b);
@@ -509,8 +495,8 @@ std::string text_get6(ZubApplication *app, const char *id, const char *option) {
   });
 }
 
-int text_get(ZubApplication *app, const char *id, const char *option) {
-  return with_editor(app, id, [&](ZubText *t) -> int {
+int TextEditPart::TextGet(const char *id, const char *option) {
+  return with_editor(&app, id, [&](ZubText *t) -> int {
     if (has_word(option, "currentline")) return t->textCursor().blockNumber() + 1;
     if (has_word(option, "vertical-scrollbar")) {
       if (!t->hasVertical) throw GuiError("TEXTEDIT has no vertical scrollbar");
@@ -533,8 +519,8 @@ int text_get(ZubApplication *app, const char *id, const char *option) {
   });
 }
 
-int text_get(ZubApplication *app, const char *id, const char *option, int n) {
-  return with_editor(app, id, [&](ZubText *t) -> int {
+int TextEditPart::TextGet(const char *id, const char *option, int n) {
+  return with_editor(&app, id, [&](ZubText *t) -> int {
     bool width = has_word(option, "line-width");
     if (!width && !has_word(option, "line-height")) throw GuiError("Unknown option");
     QTextBlock b = t->document()->findBlockByNumber(n);
@@ -545,8 +531,8 @@ int text_get(ZubApplication *app, const char *id, const char *option, int n) {
   });
 }
 
-int text_get(ZubApplication *app, const char *id, const char *option, const char *text) {
-  return with_editor(app, id, [&](ZubText *t) -> int {
+int TextEditPart::TextGet(const char *id, const char *option, const char *text) {
+  return with_editor(&app, id, [&](ZubText *t) -> int {
     Qt::CaseSensitivity cs;
     if (has_word(option, "case-sensitive-find")) cs = Qt::CaseSensitive;
     else if (has_word(option, "find")) cs = Qt::CaseInsensitive;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../bridge/textedit.h"
 #include "../platform/textedit.h"
 
 class ZubApplication;
@@ -56,18 +57,24 @@ class ZubText : public PlatformTextView {
 };
 
 // The textedit statements and functions; each finds its editor by name.
-void text_edit(ZubApplication *app, double l, double t, double r, double b, const char *id, int scrollbars,
-               const char *view);
-void text_add(ZubApplication *app, const char *id, const char *text);
-void text_set(ZubApplication *app, const char *id, const char *option);
-void text_set(ZubApplication *app, const char *id, const char *option, int n);
-void text_set(ZubApplication *app, const char *id, const char *option, const char *value);
-void text_color(ZubApplication *app, const char *id, const char *option, const char *word);
-void text_color(ZubApplication *app, const char *id, const char *option, int r, int g, int b);
-void text_clear(ZubApplication *app, const char *id);
-std::string text_get(ZubApplication *app, const char *id);
-std::string text_get(ZubApplication *app, const char *id, int line);
-std::string text_get6(ZubApplication *app, const char *id, const char *option);
-int text_get(ZubApplication *app, const char *id, const char *option);
-int text_get(ZubApplication *app, const char *id, const char *option, int n);
-int text_get(ZubApplication *app, const char *id, const char *option, const char *text);
+class TextEditPart : public GuiTextEdit {
+ public:
+  explicit TextEditPart(ZubApplication &a) : app(a) {}
+  void TextEdit(double l, double t, double r, double b, const char *id, int scrollbars, const char *view) override;
+  void TextAdd(const char *id, const char *text) override;
+  void TextSet(const char *id, const char *option) override;
+  void TextSet(const char *id, const char *option, int n) override;
+  void TextSet(const char *id, const char *option, const char *value) override;
+  void TextColor(const char *id, const char *option, const char *word) override;
+  void TextColor(const char *id, const char *option, int r, int g, int b) override;
+  void TextClear(const char *id) override;
+  std::string TextGet(const char *id) override;
+  std::string TextGet(const char *id, int line) override;
+  std::string TextGet6(const char *id, const char *option) override;
+  int TextGet(const char *id, const char *option) override;
+  int TextGet(const char *id, const char *option, int n) override;
+  int TextGet(const char *id, const char *option, const char *text) override;
+
+ private:
+  ZubApplication &app;
+};
