@@ -41,7 +41,8 @@ class ZubHighlighter : public QSyntaxHighlighter {
         runColour = c;
         inRun = true;
       }
-      byte += (size_t)platform_utf8_length(text.mid(i, units), units);
+      char16_t u = text[i].unicode();
+      byte += units == 2 ? 4 : (u < 0x80 || u == PLATFORM_CR) ? 1 : u < 0x800 ? 2 : 3;
       i += units;
     }
     if (inRun) setFormat((int)runStart, (int)(text.size() - runStart), QColor(runColour));
@@ -103,18 +104,6 @@ std::vector<QRgb> ZubText::LineColours(const std::string &line) const {
 }
 
 void ZubText::Recolour() { highlighter->rehighlight(); }
-
-QColor ZubText::ColourAt(long byte) const {
-  QString t = Text();
-  qsizetype pos = platform_pos_of_byte(t, byte);
-  QTextBlock b = document()->findBlock((int)pos);
-  if (!b.isValid()) return textColor;
-  int in = (int)pos - b.position();
-  for (const QTextLayout::FormatRange &r : b.layout()->formats())
-    if (in >= r.start && in < r.start + r.length && r.format.hasProperty(QTextFormat::ForegroundBrush))
-      return r.format.foreground().color();
-  return palette().color(QPalette::Text);
-}
 
 void ZubText::SetColors(int slot, int r, int g, int b) {
   QColor c(r & 255, g & 255, b & 255);

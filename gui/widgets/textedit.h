@@ -41,8 +41,6 @@ class ZubText : public PlatformTextView {
   bool Insert(const std::string &text, long &completionStart, long &completionEnd);
   void SetText(const std::string &text);
   void Recolour();
-  // the colour the editor shows at a byte offset (for tests)
-  QColor ColourAt(long byte) const;
   void ApplyTextWidth();
 
  protected:
