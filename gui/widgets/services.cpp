@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPageSetupDialog>
@@ -103,7 +104,7 @@ QString pdf_name(const char *title) {
 void default_output(QPrinter &p, const char *title) {
   if (QPrinterInfo::availablePrinterNames().isEmpty()) {
     p.setOutputFormat(QPrinter::PdfFormat);
-    p.setOutputFileName(pdf_name(title));
+    p.setOutputFileName(QDir::current().absoluteFilePath(pdf_name(title)));
   }
 }
 

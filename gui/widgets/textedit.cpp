@@ -214,6 +214,12 @@ void ZubText::keyPressEvent(QKeyEvent *e) {
   QTextCursor c = textCursor();
   bool shift = mods & MOD_SHIFT, ctrl = mods & MOD_CONTROL;
   unsigned char b = (unsigned char)bytes[0];
+  // a read-only editor moves the caret and selects, nothing more
+  bool moves = b == 28 || b == 29 || b == 1 || b == 4 || b == 11 || b == 12 || b == 30 || b == 31;
+  if (isReadOnly() && !moves) {
+    QPlainTextEdit::keyPressEvent(e);
+    return;
+  }
   switch (b) {
     case 1: case 4: case 5: case 11: case 12: case 16: case 27: case 30: case 31:
       QPlainTextEdit::keyPressEvent(e);
@@ -252,10 +258,6 @@ void ZubText::keyPressEvent(QKeyEvent *e) {
       else QPlainTextEdit::keyPressEvent(e);
       return;
     default: break;
-  }
-  if (isReadOnly()) {
-    QPlainTextEdit::keyPressEvent(e);
-    return;
   }
   if (!(mods & (MOD_CONTROL | MOD_COMMAND)) && b >= 32) {
     // typed text: inserted here so a single byte may be completed, the
@@ -344,8 +346,9 @@ void set_font(ZubText *t, const char *spec) {
 
 // the text range of line n (from 1), false when there is none
 bool line_range(ZubText *t, int n, long &start, long &end) {
+  if (n < 1) return false;
   QTextBlock b = t->document()->findBlockByNumber(n - 1);
-  if (n < 1 || !b.isValid()) return false;
+  if (!b.isValid()) return false;
   QString all = t->Text();
   start = platform_utf8_length(all, b.position());
   end = platform_utf8_length(all, b.position() + b.length() - 1);
@@ -402,7 +405,7 @@ void TextEditPart::TextSet(const char *id, const char *option) {
 
 void TextEditPart::TextSet(const char *id, const char *option, int n) {
   with_editor(&app, id, [&](ZubText *t) {
-    if (has_word(option, "autocomplete-start")) t->autoCompleteStart = n - 1;
+    if (has_word(option, "autocomplete-start")) t->autoCompleteStart = (long)n - 1;
     else if (has_word(option, "has-autocompletion")) t->autoCompletion = n != 0;
     else if (has_word(option, "autoindent")) t->autoIndent = n != 0;
     else if (has_word(option, "wordwrap")) t->setLineWrapMode(n ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);

@@ -21,7 +21,7 @@ class ZubText : public PlatformTextView {
   bool caseSensitive = false;
   bool changed = false;
   bool autoCompletion = true;
-  int autoCompleteStart = 3;
+  long autoCompleteStart = 3;
   bool autoIndent = false;
   bool hasVertical = false, hasHorizontal = false;
   int textWidth = 0;  // the width the text wraps at; 0 the view's own
