@@ -10,6 +10,7 @@
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <strings.h>
@@ -54,8 +55,8 @@ class ZubHighlighter : public QSyntaxHighlighter {
 
 namespace {
 
-bool word_byte(unsigned char c) { return isalnum(c) || c == ':' || c == '$'; }
 bool letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool word_byte(unsigned char c) { return letter(c) || (c >= '0' && c <= '9') || c == ':' || c == '$'; }
 
 // the bytes word-wise movement stops at
 bool separator(QChar q) {
@@ -69,6 +70,10 @@ bool separator(QChar q) {
 ZubText::ZubText(QWidget *parent, const PRect &frame, const QString &name)
     : PlatformTextView(parent, frame, name) {
   highlighter = new ZubHighlighter(this);
+  repaint = new QTimer(this);
+  repaint->setSingleShot(true);
+  repaint->setInterval(20);
+  connect(repaint, &QTimer::timeout, this, [this] { setUpdatesEnabled(true); });
   QPalette p = palette();
   p.setColor(QPalette::Base, Qt::white);
   p.setColor(QPalette::Text, textColor);
@@ -87,11 +92,18 @@ std::vector<QRgb> ZubText::LineColours(const std::string &line) const {
     return false;
   };
   static const int order[4] = {1, 2, 0, 3};  // words2, words3, words1, words4
+  size_t longest = 0;
+  for (const std::vector<std::string> &list : words)
+    for (const std::string &x : list) longest = std::max(longest, x.size());
+  size_t e = 0;  // the end of the run that holds p
   for (size_t p = 0; p < n; p++) {
-    size_t e = p;
-    while (e < n && word_byte((unsigned char)line[e])) e++;
+    if (e <= p) {
+      e = p;
+      while (e < n && word_byte((unsigned char)line[e])) e++;
+    }
     if (e == p) continue;
     if (p > 0 && letter((unsigned char)line[p - 1])) continue;
+    if (e - p > longest) continue;  // longer than any listed word
     std::string w = line.substr(p, e - p);
     for (int k : order) {
       if (contains(words[k], w)) {
@@ -101,6 +113,11 @@ std::vector<QRgb> ZubText::LineColours(const std::string &line) const {
     }
   }
   return c;
+}
+
+void ZubText::Quiet() {
+  if (updatesEnabled()) setUpdatesEnabled(false);
+  repaint->start();
 }
 
 void ZubText::Recolour() { highlighter->rehighlight(); }
@@ -133,19 +150,22 @@ bool ZubText::Insert(const std::string &text, long &completionStart, long &compl
   QTextCursor c = textCursor();
   std::string insert = text;
   bool completed = false;
-  if (text.size() == 1 && autoCompletion) {
-    std::string all = Utf8();
-    long offset = ByteOf(c.selectionStart());
-    all.erase((size_t)offset, (size_t)(ByteOf(c.selectionEnd()) - offset));
+  if (text.size() == 1 && autoCompletion && !autoCompleteWords.empty()) {
+    // the word typed so far ends at the caret and starts after the nearest
+    // blank, tab or newline: only the caret's line is read
+    QTextBlock block = document()->findBlock(c.selectionStart());
+    std::string line = platform_to_bytes(block.text().left(c.selectionStart() - block.position()));
+    long offset = (long)line.size();  // counted from the line's start
     long q = offset - 1;
-    while (q >= 0 && all[(size_t)q] != ' ' && all[(size_t)q] != '\n' && all[(size_t)q] != '\t') q--;
+    while (q >= 0 && line[(size_t)q] != ' ' && line[(size_t)q] != '\t') q--;
     if (offset - q > autoCompleteStart) {
-      std::string prefix = all.substr((size_t)(q + 1), (size_t)(offset - q - 1)) + text;
+      std::string prefix = line.substr((size_t)(q + 1)) + text;
       for (const std::string &w : autoCompleteWords) {
         if (w.size() < prefix.size() || w.compare(0, prefix.size(), prefix) != 0) continue;
+        long lineStart = ByteOf(block.position());
         insert = w.substr((size_t)(offset - q - 1));
-        completionStart = offset + 1;
-        completionEnd = q + 1 + (long)w.size();
+        completionStart = lineStart + offset + 1;
+        completionEnd = lineStart + q + 1 + (long)w.size();
         completed = true;
         break;
       }
@@ -291,7 +311,11 @@ template <class F>
 auto with_editor(ZubApplication *app, const char *id, F f) -> decltype(f((ZubText *)nullptr)) {
   typedef decltype(f((ZubText *)nullptr)) R;
   if constexpr (std::is_void<R>::value) {
-    platform_call([&] { f(editor(app, id)); });
+    platform_call([&] {
+      ZubText *t = editor(app, id);
+      t->Quiet();
+      f(t);
+    });
   } else {
     R r{};
     platform_call([&] { r = f(editor(app, id)); });

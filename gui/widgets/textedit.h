@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QColor>
+#include <QTimer>
 
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ class ZubText : public PlatformTextView {
   void SetText(const std::string &text);
   void Recolour();
   void ApplyTextWidth();
+  // Called before each change the program makes: the editor repaints once
+  // the program has been quiet for a moment, not after every change.
+  void Quiet();
 
  protected:
   void keyPressEvent(QKeyEvent *e) override;
@@ -52,6 +56,7 @@ class ZubText : public PlatformTextView {
   void WordLeft(bool shift);
   void WordRight(bool shift);
   ZubHighlighter *highlighter;
+  QTimer *repaint;
 };
 
 // The textedit statements and functions; each finds its editor by name.
