@@ -116,8 +116,10 @@ std::vector<QRgb> ZubText::LineColours(const std::string &line) const {
 }
 
 void ZubText::Quiet() {
+  // at most one repaint every 20 ms, so that a program changing the text
+  // all the time still shows it
   if (updatesEnabled()) setUpdatesEnabled(false);
-  repaint->start();
+  if (!repaint->isActive()) repaint->start();
 }
 
 void ZubText::Recolour() { highlighter->rehighlight(); }

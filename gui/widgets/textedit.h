@@ -43,8 +43,8 @@ class ZubText : public PlatformTextView {
   void SetText(const std::string &text);
   void Recolour();
   void ApplyTextWidth();
-  // Called before each change the program makes: the editor repaints once
-  // the program has been quiet for a moment, not after every change.
+  // Called before each change the program makes: the editor repaints
+  // every 20 ms at most, not after every change.
   void Quiet();
 
  protected:

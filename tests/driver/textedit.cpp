@@ -1,6 +1,7 @@
 // User actions on text editors: typing one key at a time and probing the
 // colour the editor shows at a byte offset of its UTF-8 text.
 #include <QApplication>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
@@ -64,9 +65,30 @@ void colour(UserAction &a) {
                   std::to_string(have.green()) + " " + std::to_string(have.blue());
 }
 
+// painted NAME: complains unless the editor repaints and shows more than
+// its background and caret (it painted its text)
+void painted(UserAction &a) {
+  QPlainTextEdit *e = editor_of(a);
+  if (!e) return;
+  if (!e->updatesEnabled()) {
+    a.complaint = "the editor " + a.Word(1) + " does not repaint";
+    return;
+  }
+  QImage shot = e->window()->grab().toImage();
+  QRect r(e->viewport()->mapTo(e->window(), QPoint(0, 0)), e->viewport()->size());
+  QRgb base = e->palette().color(QPalette::Base).rgb();
+  int other = 0;  // more than a caret takes
+  for (int y = r.top(); y <= r.bottom(); y++)
+    for (int x = r.left(); x <= r.right(); x++)
+      if (shot.valid(x, y) && (shot.pixel(x, y) & 0xffffff) != (base & 0xffffff)) other++;
+  if (other > 40) return;
+  a.complaint = "the editor " + a.Word(1) + " shows nothing";
+}
+
 const UserVerbs verbs = {
     {"type", true, type},
     {"colour", true, colour},
+    {"painted", true, painted},
 };
 
 }  // namespace
