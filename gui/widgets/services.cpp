@@ -36,6 +36,7 @@ int run_alert(const char *text, const std::vector<std::string> &buttons, const c
   platform_call([&] {
     box = new QMessageBox;
     box->setWindowTitle("Alert!");
+    box->setTextFormat(Qt::PlainText);  // shown as written, never as markup
     box->setText(QString::fromStdString(text ? text : ""));
     if (has_word(type, "info")) box->setIcon(QMessageBox::Information);
     else if (has_word(type, "idea")) box->setIcon(QMessageBox::Information);
@@ -44,7 +45,9 @@ int run_alert(const char *text, const std::vector<std::string> &buttons, const c
     else box->setIcon(QMessageBox::NoIcon);
     QPushButton *last = nullptr;
     for (size_t i = 0; i < buttons.size(); i++) {
-      last = box->addButton(QString::fromStdString(buttons[i]), QMessageBox::ActionRole);
+      // an "&" is shown, not taken for a shortcut mark
+      QString label = QString::fromStdString(buttons[i]).replace("&", "&&");
+      last = box->addButton(label, QMessageBox::ActionRole);
       last->setProperty("zubButton", (int)i + 1);
     }
     // the last button is the default and answers Escape and the close box

@@ -45,6 +45,17 @@ QDialog *visible_dialog(const char *className) {
   return nullptr;
 }
 
+// A button label as it is shown: "&&" is an "&", a single "&" marks the
+// shortcut and is not shown.
+std::string shown(const QString &label) {
+  QString out;
+  for (qsizetype i = 0; i < label.size(); i++) {
+    if (label[i] == '&' && i + 1 < label.size()) i++;
+    out += label[i];
+  }
+  return out.toStdString();
+}
+
 // alert N [LABELS]: presses button N (from 1) of the next alert; LABELS,
 // the button texts joined by "|", are checked first
 void alert(UserAction &a) {
@@ -59,7 +70,9 @@ void alert(UserAction &a) {
           return x->property("zubButton").toInt() < y->property("zubButton").toInt();
         });
         std::string have;
-        for (QAbstractButton *b : buttons) have += (have.empty() ? "" : "|") + b->text().toStdString();
+        for (QAbstractButton *b : buttons) have += (have.empty() ? "" : "|") + shown(b->text());
+        if (static_cast<QMessageBox *>(d)->textFormat() != Qt::PlainText)
+          fprintf(stderr, "user driver: the alert text may be taken for markup\n");
         if (!labels.empty() && labels != have) fprintf(stderr, "user driver: alert buttons are %s\n", have.c_str());
         int pick = n;
         if (pick < 1 || pick > buttons.size()) {
