@@ -142,8 +142,10 @@ void copy_editor(ZubText *t, QTextDocument &doc, double width) {
 
 void ServicesPart::PrinterConfig(const char *file) {
   QPrinter *p = nullptr;
-  platform_call([&] { p = new QPrinter(QPrinter::HighResolution); });
-  default_output(*p, "");
+  platform_call([&] {
+    p = new QPrinter(QPrinter::HighResolution);
+    default_output(*p, "");
+  });
   if (page_setup(*p)) platform_call([&] { platform_write_page_settings(file ? file : "", *p); });
   platform_call([&] { delete p; });
 }
