@@ -102,30 +102,35 @@ static bool read_file(const std::string &path, std::string &out) {
   return true;
 }
 
-// the parent and process group of a process, from /proc
-static bool stat_of(pid_t pid, pid_t &ppid, pid_t &pgrp) {
+// the parent, process group and start time (in clock ticks after boot) of
+// a process, from /proc
+static bool stat_of(pid_t pid, pid_t &ppid, pid_t &pgrp, unsigned long long &start) {
   std::string stat;
   if (!read_file("/proc/" + std::to_string(pid) + "/stat", stat)) return false;
   size_t close = stat.rfind(')');
   if (close == std::string::npos) return false;
-  char state;
-  int pp, pg;
-  if (sscanf(stat.c_str() + close + 1, " %c %d %d", &state, &pp, &pg) != 3) return false;
-  ppid = pp;
-  pgrp = pg;
+  std::istringstream fields(stat.substr(close + 1));
+  std::vector<std::string> f;
+  for (std::string w; fields >> w;) f.push_back(w);
+  if (f.size() < 20) return false;
+  ppid = (pid_t)atol(f[1].c_str());
+  pgrp = (pid_t)atol(f[2].c_str());
+  start = strtoull(f[19].c_str(), nullptr, 10);
   return true;
 }
 
 bool platform_started_here(pid_t pid) {
-  pid_t self = getpid();
+  pid_t self = getpid(), ppid, pgrp, myParent, myGroup;
+  unsigned long long start, myStart;
   if (pid <= 0 || pid == self) return false;
-  pid_t ppid, pgrp;
-  if (!stat_of(pid, ppid, pgrp)) return false;
-  // what the shell of a system call left running stays in this group
-  if (pgrp == getpgrp() && pgrp != pid) return true;
+  if (!stat_of(pid, ppid, pgrp, start) || !stat_of(self, myParent, myGroup, myStart)) return false;
+  // what the shell of a system call left running stays in this group; a
+  // process of the group that was there before this one is not this
+  // program's
+  if (pgrp == myGroup && pgrp != pid && start >= myStart && pid != myParent) return true;
   for (int depth = 0; depth < 256 && ppid > 1; depth++) {
     if (ppid == self) return true;
-    if (!stat_of(ppid, ppid, pgrp)) return false;
+    if (!stat_of(ppid, ppid, pgrp, start)) return false;
   }
   return false;
 }

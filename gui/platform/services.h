@@ -20,7 +20,7 @@ void platform_run_dialog(QDialog *dialog, const std::function<void(QDialog *, in
 void platform_open(const std::string &target);
 
 // Whether `pid` is a process this one started: a descendant, or one left
-// running in this process's group (not its leader).
+// running in this process's group, started after it (not its leader).
 bool platform_started_here(pid_t pid);
 // Whether `tid` is a thread of this process.
 bool platform_own_thread(pid_t tid);
