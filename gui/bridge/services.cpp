@@ -81,7 +81,7 @@ const GuiFunctionRow functions[] = {
 
 const GuiFamilyRows services_rows = family_rows("services", statements, functions);
 
-// The desktop and task-bar metrics of peek, from the window system.
+// The task-bar metrics of peek, from the window system.
 static int deskbar(const char *key, ZubInterface *app) {
   return guarded(app, [&](ZubGui *g) { return services(g).DeskbarParam(key); });
 }
@@ -91,9 +91,3 @@ int zi_DeskbarWidth(ZubInterface *app) { return deskbar("width", app); }
 int zi_DeskbarHeight(ZubInterface *app) { return deskbar("height", app); }
 int zi_DeskbarX(ZubInterface *app) { return deskbar("x", app); }
 int zi_DeskbarY(ZubInterface *app) { return deskbar("y", app); }
-int zi_DesktopWidth(ZubInterface *app) {
-  return guarded(app, [&](ZubGui *g) { return services(g).DesktopParam(true); });
-}
-int zi_DesktopHeight(ZubInterface *app) {
-  return guarded(app, [&](ZubGui *g) { return services(g).DesktopParam(false); });
-}

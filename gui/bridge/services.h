@@ -1,5 +1,5 @@
 // The services family's part of the GUI library contract: alerts, the
-// clipboard, printing, launching, the mouse pointer, the desktop's metrics
+// clipboard, printing, launching, the mouse pointer, the task bar's metrics
 // and threads.
 #pragma once
 
@@ -19,7 +19,6 @@ class GuiServices {
   virtual void Launch(const char *path) = 0;
   virtual void MouseSet(const char *option) = 0;
   virtual int DeskbarParam(const char *key) = 0;
-  virtual int DesktopParam(bool width) = 0;
   virtual int ThreadKill(const char *option, int id) = 0;
   virtual int ThreadGet(const char *option, const char *name) = 0;
 };

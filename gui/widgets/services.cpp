@@ -299,14 +299,6 @@ int ServicesPart::DeskbarParam(const char *key) {
   return 0;
 }
 
-int ServicesPart::DesktopParam(bool width) {
-  QRect g;
-  platform_call([&] {
-    if (QScreen *s = QGuiApplication::primaryScreen()) g = s->geometry();
-  });
-  return width ? g.width() : g.height();
-}
-
 // ------------------------------------------------------------ threads and processes
 
 int ServicesPart::ThreadKill(const char *option, int id) {

@@ -21,7 +21,6 @@ class ServicesPart : public GuiServices {
   void Launch(const char *path) override;
   void MouseSet(const char *option) override;
   int DeskbarParam(const char *key) override;
-  int DesktopParam(bool width) override;
   int ThreadKill(const char *option, int id) override;
   int ThreadGet(const char *option, const char *name) override;
 
