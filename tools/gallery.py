@@ -33,7 +33,7 @@ SHOTS = {
               ["press picture 40 40", "sleep 0.2", "move picture 200 150", "sleep 0.2",
                "release picture 200 150", "expect pixel picture 120 95 #000000"], ["close paint"]),
     "animation": ("anim", "bouncing balls", ["sleep 1"], ["close anim"]),
-    "editor": ("ed", "a text editor with menus", ["type text 'print \"hello\"'"], ["close ed", "alert 2"]),
+    "editor": ("ed", "a text editor with menus", ["type text 'print \"hello\"'", "sleep 0.5"], ["close ed", "alert 2"]),
     "lists": ("lists", "a list manager with a list box and a tree box",
               ["expect text lists List manager - 5 items", "select items 2",
                "expect text lists List manager - bananas"], ["close lists"]),
@@ -41,12 +41,14 @@ SHOTS = {
                ["wait widget picture", "drop picture {data}/landscape.png",
                 "expect text viewer {data}/landscape.png (240 x 160)"], ["close viewer"]),
 }
+# (The editor colours its words once it has been quiet for a moment, hence
+# the pause before its picture.)
 # Examples whose pictures change from run to run (random, timed): only
 # their size is compared.
 VARYING = {"animation"}
 # Examples whose widgets this build does not have yet: their pictures are
 # taken once it does.
-PENDING = {"editor"}
+PENDING = set()
 
 
 def shoot(drive, name, out_dir):
@@ -170,8 +172,8 @@ def main():
     if problems:
         print("\n".join(problems))
         sys.exit(1)
-    print(f"{len(names)} pictures {'agree' if a.check else 'taken'}; waiting for their widgets: "
-          + ", ".join(sorted(PENDING)))
+    waiting = "; waiting for their widgets: " + ", ".join(sorted(PENDING)) if PENDING else ""
+    print(f"{len(names)} pictures {'agree' if a.check else 'taken'}{waiting}")
 
 
 if __name__ == "__main__":
