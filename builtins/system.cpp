@@ -144,7 +144,7 @@ double peek(char *key, Command *cmd) {
   for (const Metric &m : metrics)
     if (!strcmp(key, m.key)) return m.fn(zub);
   if (!strcmp(key, "argument") || !strcmp(key, "arguments")) return zubargc;
-  if (!strcmp(key, "version")) return strtod("1.5", nullptr);
+  if (!strcmp(key, "version")) return strtod(ZUB_VERSION, nullptr);
   if (!strcmp(key, "error")) return errorcode;
   if (!strcmp(key, "read_controls")) return read_controls ? 1 : 0;
   if (!strcmp(key, "isbound")) return is_bound;

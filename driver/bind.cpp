@@ -513,7 +513,7 @@ void create_docu_array(void) {
   for (Command *c = cmdroot; c && c != cmdhead; c = c->next)
     if (c->type == DOCU) lines.push_back(c->operand ? (const char *)c->operand : "");
 
-  Symbol *s = get_sym("main.docu$", syARRAY, 3);
+  Symbol *s = get_sym("main.docu$", syARRAY, SYM_GLOBAL);
   ArrayRecord *a = (ArrayRecord *)my_malloc(sizeof(ArrayRecord));
   memset(a, 0, sizeof *a);
   a->dims = 1;

@@ -257,7 +257,7 @@ void run::pushdbl(Command *c) { push_number(*(double *)c->operand); }
 void run::pushstr(Command *c) { push_string_copy(c->operand ? (const char *)c->operand : ""); }
 
 static Symbol *var_ref(Command *c, int type) {
-  if (!c->ref) c->ref = get_sym(c->name, type, 3);
+  if (!c->ref) c->ref = get_sym(c->name, type, SYM_GLOBAL);
   return (Symbol *)c->ref;
 }
 

@@ -74,11 +74,9 @@ extern int tileol;
 
 // ---------------------------------------------------------------- code generation
 
-// label chain (LABEL, cSUBLINK, USER_FUNCTION, END_FUNCTION through next_link)
-extern Command *labelroot, *labelhead;
+// hidden labels made so far (the label and DATA chains are the engine's)
 extern int labelcount;
-// DATA chain (next_link) and documentation lines (next_link from docuhead)
-extern Command *lastdata;
+// documentation lines (next_link from docuhead)
 extern Command *docuhead, *docutail;
 extern int docucount;
 

@@ -23,6 +23,14 @@ enum {
   smWRITE = 2
 };
 
+// What an OPEN command finds on the stack below the file name (its flags,
+// iarg2): the stream number, the mode text.
+enum { OPEN_NUMBER = 1, OPEN_MODE = 2 };
+
+// fopen that refuses a folder (errno EISDIR): one opens for reading on
+// Linux but yields no text.
+FILE *open_file(const char *name, const char *mode);
+
 extern FILE *streams[STREAM_TABLE];
 extern int stream_modes[STREAM_TABLE];
 extern int read_controls;  // input keeps control characters

@@ -47,7 +47,7 @@ void run::gui_statement(Command *cmd) {
     a[i].n = e->value;
     a[i].s = (row->args[i] == 's' && e->text) ? (const char *)e->text : "";
   }
-  if (endreason == 1) return;  // a wrong kind was reported
+  if (endreason == ENDED_BY_ERROR) return;  // a wrong kind was reported
   ZubInterface *app = app_at(cmd);
   switch (row->status) {
     case GuiStatus::built: row->run(a, app); break;
