@@ -1,7 +1,6 @@
 // The interpreter's own file, whether a program travels with it (appended by
 // bind or compiled in), writing a bound executable, and the documentation array.
 #include <algorithm>
-#include "../engine/handlers.h"
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 
 #include "driver.h"
 #include "../frontend/frontend.h"
+#include "../engine/handlers.h"
 
 // Trailer of a bound executable: "rem %08d\n" with the byte count of the
 // library and main program parts, then the cookie line.

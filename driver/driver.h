@@ -8,8 +8,8 @@
 // one; returns the process's exit status.
 int zub_start(int argc, char **argv);
 
-// Fills the handler table from commands.def and lets the GUI bridge index
-// its families' rows.
+// Fills the handler table from commands.def, lets the GUI bridge index its
+// families' rows, and registers what lower folders call in upper ones.
 void register_handlers(void);
 
 int equal(const char *name, const char *word, int min);

@@ -1,13 +1,13 @@
 // Arrays: records of up to ten dimensions, dim with enlarging, element access,
 // array parameters by reference, shape queries and the call-or-array choice.
 #include <climits>
-#include "handlers.h"
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "engine.h"
+#include "handlers.h"
 
 enum { MAX_DIMS = 10 };
 

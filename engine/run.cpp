@@ -1,8 +1,8 @@
 // The run loop: one handler per command type, the reasons a run ends, and
 // the documentation listing that replaces the run with -doc.
 #include "zub.h"
-#include "handlers.h"
 #include "engine.h"
+#include "handlers.h"
 
 #include <cmath>
 #include <cstdint>

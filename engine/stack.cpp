@@ -1,8 +1,8 @@
 // The value stack: a list of nodes that only grows, the checked pop, and the
 // commands that move numbers and strings between literals, variables and it.
 #include "zub.h"
-#include "handlers.h"
 #include "engine.h"
+#include "handlers.h"
 
 #include <cfloat>
 #include <cmath>

@@ -13,7 +13,6 @@
 #define YYINITDEPTH 200
 #define YYMAXDEPTH 10000
 
-const char *last_token_text(void);
 
 /* a qualified name as an owned copy */
 static char *qualified(const char *name, int with_function) { return my_strdup(dotify(name, with_function)); }

@@ -1,7 +1,6 @@
 // The stream table: numbering and validation, OPEN, CLOSE, SEEK, EOF, TELL,
 // single bytes in and out, the last stream error, and output ordering.
 #include <cerrno>
-#include "../engine/handlers.h"
 #include <climits>
 #include <cstring>
 #include <poll.h>
@@ -10,6 +9,7 @@
 
 #include "io.h"
 #include "../builtins/builtins.h"
+#include "../engine/handlers.h"
 
 FILE *streams[STREAM_TABLE];
 int stream_modes[STREAM_TABLE];
@@ -17,8 +17,6 @@ int read_controls;
 
 static FILE *dirty;  // the output target written last; its buffer may hold data
 
-void key_names_initialize(void);
-void input_initialize(void);
 
 void io_initialize(void) {
   for (int i = 1; i < STREAM_TABLE; i++) {
@@ -224,7 +222,6 @@ void run::myseek(Command *c) {
 
 // ------------------------------------------------------------ console bytes
 
-bool console_line_pending(void);
 
 // One byte of standard input, never reading further than that byte, so that
 // the terminal and later line reads see the rest. -1 at end of input.

@@ -1,7 +1,6 @@
 // The full-screen text terminal: start-up and colours, cursor movement and
 // attributes, output and line input on the screen, and leaving the screen.
 #include <ncurses.h>
-#include "../engine/handlers.h"
 #include <term.h>
 
 #include <cctype>
@@ -13,6 +12,7 @@
 
 #include "io.h"
 #include "../builtins/builtins.h"
+#include "../engine/handlers.h"
 
 int curinized;
 static short stdfc = 1, stdbc = 0;  // the terminal's default colours, as colour numbers
@@ -199,7 +199,6 @@ void terminal_reset_attributes(void) {
     wattrset(stdscr, A_NORMAL);
 }
 
-int terminal_key(double seconds);
 
 void terminal_getline(std::string &out, size_t max) {
   out.clear();

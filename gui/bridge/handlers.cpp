@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../../builtins/builtins.h"
 #include "../../engine/handlers.h"
 #include "../../engine/zub.h"
 #include "bridge.h"
@@ -68,7 +69,9 @@ void register_gui_handlers(void) {
       if ((size_t)r.code >= function_of.size()) function_of.resize((size_t)r.code + 1);
       function_of[(size_t)r.code] = &r;
     }
+    for (size_t i = 0; i < f->nmetrics; i++) set_peek_metric(f->metrics[i].key, f->metrics[i].fn);
   }
+  set_peek_text("refsreceived", [] { return std::string(refsRec ? refsRec : ""); });
 }
 
 void gui_function(Command *cmd, int code, StackEntry **args, int nargs) {

@@ -19,9 +19,13 @@ const GuiFunctionRow functions[] = {
     function_not_yet(fPOPUPMENU, "nnss", "popupmenu"),
 };
 
-}  // namespace
-
-const GuiFamilyRows menus_rows = family_rows("menus", statements, functions);
-
 // The menu bar's height is not asked of the window system: zero.
 int zi_MenuHeight(ZubInterface *) { return 0; }
+
+const GuiMetric metrics[] = {
+    {"menuheight", zi_MenuHeight},
+};
+
+}  // namespace
+
+const GuiFamilyRows menus_rows = family_rows("menus", statements, functions, metrics);

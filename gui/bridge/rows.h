@@ -46,6 +46,12 @@ struct GuiFunctionRow {
   void (*run)(StackEntry **args, int nargs, ZubInterface *app);  // pushes the result
 };
 
+// A peek key the family answers.
+struct GuiMetric {
+  const char *key;
+  int (*fn)(ZubInterface *app);
+};
+
 // One family's rows; the dispatcher reads every family's table.
 struct GuiFamilyRows {
   const char *family;
@@ -53,19 +59,26 @@ struct GuiFamilyRows {
   size_t nstatements;
   const GuiFunctionRow *functions;
   size_t nfunctions;
+  const GuiMetric *metrics = nullptr;
+  size_t nmetrics = 0;
 };
 
 template <size_t S, size_t F>
 constexpr GuiFamilyRows family_rows(const char *name, const GuiStatementRow (&s)[S], const GuiFunctionRow (&f)[F]) {
-  return {name, s, S, f, F};
+  return {name, s, S, f, F, nullptr, 0};
+}
+template <size_t S, size_t F, size_t M>
+constexpr GuiFamilyRows family_rows(const char *name, const GuiStatementRow (&s)[S], const GuiFunctionRow (&f)[F],
+                                    const GuiMetric (&m)[M]) {
+  return {name, s, S, f, F, m, M};
 }
 template <size_t S>
 constexpr GuiFamilyRows family_rows(const char *name, const GuiStatementRow (&s)[S]) {
-  return {name, s, S, nullptr, 0};
+  return {name, s, S, nullptr, 0, nullptr, 0};
 }
 template <size_t F>
 constexpr GuiFamilyRows family_rows(const char *name, std::nullptr_t, const GuiFunctionRow (&f)[F]) {
-  return {name, nullptr, 0, f, F};
+  return {name, nullptr, 0, f, F, nullptr, 0};
 }
 
 // Every family's table, in a fixed order.

@@ -43,10 +43,6 @@ const GuiFunctionRow functions[] = {
     built_function<zi_IsComputerOn>(fISCOMPUTERON, "iscomputeron"),
 };
 
-}  // namespace
-
-const GuiFamilyRows services_rows = family_rows("services", statements, functions);
-
 // Desktop metrics that the window system is not asked for: zero.
 int zi_DeskbarPosition(ZubInterface *) { return 0; }
 int zi_DeskbarExpanded(ZubInterface *) { return 0; }
@@ -56,3 +52,14 @@ int zi_DeskbarX(ZubInterface *) { return 0; }
 int zi_DeskbarY(ZubInterface *) { return 0; }
 int zi_DesktopWidth(ZubInterface *) { return 0; }
 int zi_DesktopHeight(ZubInterface *) { return 0; }
+
+const GuiMetric metrics[] = {
+    {"deskbarposition", zi_DeskbarPosition}, {"deskbarexpanded", zi_DeskbarExpanded},
+    {"deskbarwidth", zi_DeskbarWidth},       {"deskbarheight", zi_DeskbarHeight},
+    {"deskbar-x", zi_DeskbarX},              {"deskbar-y", zi_DeskbarY},
+    {"desktopwidth", zi_DesktopWidth},       {"desktopheight", zi_DesktopHeight},
+};
+
+}  // namespace
+
+const GuiFamilyRows services_rows = family_rows("services", statements, functions, metrics);
