@@ -30,6 +30,8 @@ int function_arg_count(int code);
 bool function_is_numeric(int code);
 // A function that only reads its arguments and changes no variable.
 bool function_only_reads(int code);
+// A function of the GUI (handled by the bridge).
+bool function_is_gui(int code);
 // A code that has a meaning (not one of the gaps of the table).
 bool function_code_assigned(int code);
 // The subsystem that computes the codes of an IO or GUI family: `args` are

@@ -57,6 +57,8 @@ bool function_is_numeric(int code) { return function_code_assigned(code) && fact
 
 bool function_only_reads(int code) { return function_code_assigned(code) && facts[code].reads; }
 
+bool function_is_gui(int code) { return function_code_assigned(code) && facts[code].family == FN_GUI; }
+
 void set_function_family(FunctionFamily family, function_family_fn fn) { family_handler[family] = fn; }
 
 static const char *str_arg(StackEntry *e) {

@@ -92,6 +92,9 @@ int terminal_key(double seconds);
 // A console line read by INPUT still has characters the program has not taken.
 bool console_line_pending(void);
 std::string key_name(int code);
+// Key codes from TERMINAL_WIDE on are characters beyond ASCII: the offset
+// plus the character's code; their names are the character's bytes.
+enum { TERMINAL_WIDE = 0x1000000 };
 std::string getchars(int x1, int y1, int x2, int y2);
 
 // Screen strings: "W,H:" and then W*H cells of ten characters.

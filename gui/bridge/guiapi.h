@@ -51,6 +51,7 @@ class ZubGui {
   // main thread: creates the Qt application, calls ready(data) once it can
   // take calls, runs the event loop until Shutdown; returns false (with the
   // reason) when no application could be created.
+  // On failure `why` is the whole message for the program.
   virtual bool RunMainLoop(const char *appname, void (*ready)(void *), void *data, std::string &why) = 0;
   // closes every window and ends the event loop
   virtual void Shutdown() = 0;

@@ -2,6 +2,7 @@
 // event loop, the lookups, shutdown, and the entry point the interpreter
 // looks up when it loads the library.
 #include "application.h"
+#include "../platform/application.h"
 
 #include <QEvent>
 #include <QFileOpenEvent>
@@ -82,15 +83,7 @@ class AppFilter : public QObject {
 ZubApplication::ZubApplication(ZubGuiHost *h) : host(h) {}
 
 bool ZubApplication::RunMainLoop(const char *appname, void (*ready)(void *), void *data, std::string &why) {
-  if (!getenv("QT_QPA_PLATFORM")) {
-    // the desktop when there is one, else the headless platform
-    const char *p = "offscreen";
-    if (getenv("WAYLAND_DISPLAY") && *getenv("WAYLAND_DISPLAY"))
-      p = "wayland;xcb;offscreen";
-    else if (getenv("DISPLAY") && *getenv("DISPLAY"))
-      p = "xcb;offscreen";
-    setenv("QT_QPA_PLATFORM", p, 1);
-  }
+  if (!platform_choose_window_system(why)) return false;
   qInstallMessageHandler(qt_messages);
   static int argc = 1;
   static char name[64];
@@ -98,7 +91,7 @@ bool ZubApplication::RunMainLoop(const char *appname, void (*ready)(void *), voi
   static char *argv[] = {name, nullptr};
   qapp = new QApplication(argc, argv);
   if (QGuiApplication::platformName().isEmpty()) {
-    why = "no window system";
+    why = "Unable to start the graphical interface: no window system";
     return false;
   }
   QApplication::setQuitOnLastWindowClosed(false);
