@@ -8,6 +8,9 @@
 #include <vector>
 #include <sys/types.h>
 
+// The interpreter's run: options, compilation, execution; returns only
+// when no GUI ends the process.
+int mmain(int argc, char **argv, ZubInterface *application);
 // Runs the interpreter on its own thread and the GUI event loop on this
 // one; returns the process's exit status.
 int zub_start(int argc, char **argv);

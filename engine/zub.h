@@ -245,9 +245,8 @@ void drain_signal_pipe(void);
 void initialize(void);
 [[noreturn]] void end_it(void);
 void signal_handler(int sig);
-int mmain(int argc, char **argv, ZubInterface *application);
 
-// terminal hooks the diagnostics use (the terminal owner fills them)
+// the text terminal as the diagnostics and the shell commands use it (io/terminal.cpp)
 extern int curinized;  // the text terminal is active
 void terminal_shell_mode(void);
 void terminal_program_mode(void);
