@@ -280,15 +280,7 @@ void ZubView::KeyUpHook() {
 
 void ZubView::MouseHook(int x, int y, int buttons, int transit) {
   std::lock_guard<std::mutex> g(window->lock);
-  mouseX = x;
-  mouseY = y;
-  buttonPrimary = (buttons & BUTTON_PRIMARY) ? 1 : 0;
-  buttonSecondary = (buttons & BUTTON_SECONDARY) ? 1 : 0;
-  buttonTertiary = (buttons & BUTTON_TERTIARY) ? 1 : 0;
-  if (transit == TRANSIT_ENTERED || transit == TRANSIT_INSIDE)
-    mouseOutside = 0;
-  else
-    mouseOutside = 1;
+  Record(x, y, buttons, transit);
 }
 
 void ZubView::DropHook(const std::vector<std::string> &paths) {
