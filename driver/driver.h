@@ -41,8 +41,6 @@ int zread_length(void);
 int zread(char *buffer, int room);
 extern int isparsed;
 
-// set by the GUI once a window was opened (end_it then waits for RETURN)
-extern int window_opened;
 // set in a forked keyboard-reader child: end_it leaves at once
 extern int in_keyboard_child;
 

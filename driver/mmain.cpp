@@ -37,7 +37,6 @@ int zubargc;
 char **zubargv;
 volatile int signal_arrived;
 int bison_trace;
-int window_opened;
 int in_keyboard_child;
 
 static time_t compilation_start, compilation_end, execution_end;

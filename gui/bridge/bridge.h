@@ -29,6 +29,8 @@ void gui_function(Command *cmd, int code, StackEntry **args, int nargs);
 
 // windows the program opened and has not closed
 extern int winopened;
+// set once a window was opened (the end of the run then waits for RETURN)
+extern int window_opened;
 
 // scripting: the socket name for a signature, the listener and the sender
 std::string scripting_socket_name(const std::string &signature);
