@@ -1,9 +1,9 @@
 // The FUNCTION command: pops the arguments its function code calls for,
 // computes the built-in (or hands it to the I/O or GUI code) and pushes it.
 #include "builtins.h"
-#include "../engine/handlers.h"
 
 #include "../engine/engine.h"
+#include "../engine/handlers.h"
 
 #include <array>
 #include <cmath>
@@ -57,9 +57,9 @@ bool function_is_numeric(int code) { return function_code_assigned(code) && fact
 
 bool function_only_reads(int code) { return function_code_assigned(code) && facts[code].reads; }
 
-void set_function_family(FunctionFamily family, function_family_fn fn) { family_handler[family] = fn; }
-
 bool function_is_gui(int code) { return function_code_assigned(code) && facts[code].family == FN_GUI; }
+
+void set_function_family(FunctionFamily family, function_family_fn fn) { family_handler[family] = fn; }
 
 static const char *str_arg(StackEntry *e) {
   return e->kind == stSTRING && e->text ? (const char *)e->text : "";

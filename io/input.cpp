@@ -1,9 +1,9 @@
 // INPUT and LINE INPUT: console lines (plain or through the terminal), one
 // character at a time from the console or a file, items split at blanks.
 #include <cstring>
-#include "../engine/handlers.h"
 
 #include "io.h"
+#include "../engine/handlers.h"
 
 static char linebuffer[10000];
 static char *currchar;  // next unread character of linebuffer, or null
