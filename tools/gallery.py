@@ -38,7 +38,7 @@ SHOTS = {
               ["expect text lists List manager - 5 items", "select items 2",
                "expect text lists List manager - bananas"], ["close lists"]),
     "viewer": ("viewer", "an image viewer",
-               ["wait widget picture", "drop picture {data}/landscape.png",
+               ["expect text viewer Image viewer - Drop an image file here", "drop picture {data}/landscape.png",
                 "expect text viewer {data}/landscape.png (240 x 160)"], ["close viewer"]),
 }
 # (The editor colours its words once it has been quiet for a moment, hence
