@@ -28,13 +28,20 @@ bool x_reachable(const char *display) {
   typedef void *(*connect_fn)(const char *, int *);
   typedef int (*error_fn)(void *);
   typedef void (*disconnect_fn)(void *);
+  typedef const void *(*setup_fn)(void *);
+  typedef int (*roots_fn)(const void *);
   connect_fn connect = (connect_fn)dlsym(xcb, "xcb_connect");
   error_fn has_error = (error_fn)dlsym(xcb, "xcb_connection_has_error");
   disconnect_fn disconnect = (disconnect_fn)dlsym(xcb, "xcb_disconnect");
+  setup_fn setup = (setup_fn)dlsym(xcb, "xcb_get_setup");
+  roots_fn roots = (roots_fn)dlsym(xcb, "xcb_setup_roots_length");
   bool ok = false;
-  if (connect && has_error && disconnect) {
-    void *c = connect(display, nullptr);
-    ok = c && has_error(c) == 0;
+  if (connect && has_error && disconnect && setup && roots) {
+    // the screen the name asks for (":0.1") must be one the server has:
+    // Qt ends the process on a screen that is not there
+    int screen = 0;
+    void *c = connect(display, &screen);
+    ok = c && has_error(c) == 0 && screen >= 0 && screen < roots(setup(c));
     if (c) disconnect(c);
   }
   dlclose(xcb);
