@@ -225,7 +225,9 @@ static std::string readable_text(const char *text, size_t len) {
 void terminal_add(const char *text, size_t len) {
   if (!curinized) return;
   std::string whole;
-  if (MB_CUR_MAX > 1) {
+  bool plain = held_bytes.empty();
+  for (size_t i = 0; plain && i < len; i++) plain = (unsigned char)text[i] < 0x80;
+  if (!plain && MB_CUR_MAX > 1) {
     whole = readable_text(text, len);
     text = whole.data();
     len = whole.size();
