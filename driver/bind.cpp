@@ -148,8 +148,11 @@ bool carried_gui_library(off_t &offset, size_t &size) {
   return true;
 }
 
+// Whether a bound program needs the GUI library: it has GUI statements, or
+// compiles text at run time, which may hold them.
 bool program_uses_gui(void) {
   for (Command *c = cmdroot; c && c != cmdhead; c = c->next) {
+    if (c->type == COMPILE) return true;
     if (c->type >= OPENWIN && c->type < LAST_COMMAND) return true;
     if (c->type == FUNCTION && function_is_gui(c->iarg1)) return true;
   }
