@@ -510,6 +510,13 @@ int mybind(const char *path) {
         return 0;
       }
     }
+    // nor the GUI library, the interpreter's other part (and the bound
+    // file's, when its program opens windows)
+    std::string gui = gui_library_file();
+    if (!gui.empty() && same_file(target, gui.c_str())) {
+      error(L_ERROR, strf("will not overwrite '%s' with '%s'", path, gui.c_str()));
+      return 0;
+    }
   }
 
   bool ok = open_part(interp) && open_part(main_part);
