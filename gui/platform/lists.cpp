@@ -46,7 +46,14 @@ void set_up_rows(W *w, const PRect &f) {
 
 // ------------------------------------------------------------ list box
 
-PlatformListBox::PlatformListBox(QWidget *parent, const PRect &f) : QListWidget(parent) { set_up_rows(this, f); }
+PlatformListBox::PlatformListBox(QWidget *parent, const PRect &f) : QListWidget(parent) {
+  // Qt lays the whole list out again after every change the program makes;
+  // rows of one height, laid out a batch at a time, keep a loop of adds
+  // from paying for every row at each add
+  setUniformItemSizes(true);
+  setLayoutMode(QListView::Batched);
+  set_up_rows(this, f);
+}
 
 void PlatformListBox::RemoveAt(int64_t index) {
   if (index >= 0 && index < count()) delete takeItem((int)index);
@@ -55,6 +62,10 @@ void PlatformListBox::RemoveAt(int64_t index) {
 void PlatformListBox::SelectAt(int64_t index) {
   if (index < 0 || index >= count()) return;
   setCurrentRow((int)index, QItemSelectionModel::ClearAndSelect);
+  // the row can be shown only once the rows before it are laid out
+  setLayoutMode(QListView::SinglePass);
+  doItemsLayout();
+  setLayoutMode(QListView::Batched);
   scrollToItem(item((int)index));
 }
 
@@ -80,17 +91,15 @@ static bool text_before(const QVariant &a, const QVariant &b) {
 }
 
 void PlatformListBox::Sort() {
+  // a row taken out of the list is no longer selected: remember which was
+  QListWidgetItem *keep = selectedItems().isEmpty() ? nullptr : selectedItems().first();
   std::vector<QListWidgetItem *> items;
   while (count() > 0) items.push_back(takeItem(0));
   std::stable_sort(items.begin(), items.end(), [](QListWidgetItem *a, QListWidgetItem *b) {
     return text_before(a->data(raw_role), b->data(raw_role));
   });
-  QListWidgetItem *keep = nullptr;
-  for (QListWidgetItem *it : items) {
-    if (it->isSelected()) keep = it;
-    addItem(it);
-  }
-  if (keep) keep->setSelected(true);
+  for (QListWidgetItem *it : items) addItem(it);
+  if (keep) setCurrentItem(keep, QItemSelectionModel::ClearAndSelect);
 }
 
 // ------------------------------------------------------------ tree box
