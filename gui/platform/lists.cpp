@@ -56,7 +56,12 @@ PlatformListBox::PlatformListBox(QWidget *parent, const PRect &f) : QListWidget(
 }
 
 void PlatformListBox::RemoveAt(int64_t index) {
-  if (index >= 0 && index < count()) delete takeItem((int)index);
+  if (index < 0 || index >= count()) return;
+  // Qt would pass the selection on to a neighbour: removing the selected
+  // row leaves none selected
+  bool selected = item((int)index)->isSelected();
+  delete takeItem((int)index);
+  if (selected) clearSelection();
 }
 
 void PlatformListBox::SelectAt(int64_t index) {
@@ -164,11 +169,16 @@ bool PlatformTreeBox::Shown(QTreeWidgetItem *item) const {
 }
 
 void PlatformTreeBox::Remove(QTreeWidgetItem *item) {
+  // as in a list box, the selection goes with the items removed
+  bool selected = false;
+  for (QTreeWidgetItem *s : selectedItems())
+    for (QTreeWidgetItem *up = s; up && !selected; up = up->parent()) selected = up == item;
   if (QTreeWidgetItem *p = item->parent())
     p->removeChild(item);
   else
     takeTopLevelItem(indexOfTopLevelItem(item));
   delete item;
+  if (selected) clearSelection();
 }
 
 std::string PlatformTreeBox::Text(int64_t index) const {
