@@ -382,6 +382,12 @@ void PlatformSlider::keyPressEvent(QKeyEvent *e) {
   if (value() != before) Invoke();
 }
 
+void PlatformSlider::wheelEvent(QWheelEvent *e) {
+  int before = value();
+  QAbstractSlider::wheelEvent(e);
+  if (value() != before) Invoke();
+}
+
 // ------------------------------------------------------------ colour control
 
 namespace {

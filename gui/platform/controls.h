@@ -137,7 +137,8 @@ enum { HASH_NONE = 0, HASH_TOP_LEFT = 1, HASH_BOTTOM_RIGHT = 2, HASH_BOTH = 3 };
 
 // A slider with a label above the bar, limit labels at its ends, hash
 // marks, a bar colour and an optional fill colour up to the thumb. Reports
-// the value when a move ends: the mouse released or a key handled.
+// the value when a move ends: the mouse released, a key or a turn of the
+// wheel handled.
 class PlatformSlider : public QAbstractSlider, public PlatformControl {
  public:
   PlatformSlider(QWidget *parent, const PRect &frame, const std::string &label, int min, int max, bool vertical,
@@ -160,6 +161,7 @@ class PlatformSlider : public QAbstractSlider, public PlatformControl {
   void mouseMoveEvent(QMouseEvent *e) override;
   void mouseReleaseEvent(QMouseEvent *e) override;
   void keyPressEvent(QKeyEvent *e) override;
+  void wheelEvent(QWheelEvent *e) override;
 
  private:
   QRect Bar() const;
