@@ -23,7 +23,9 @@ QString shown(const std::string &raw) {
   return s;
 }
 
-std::string raw_of(const QVariant &v) { return v.toString().toStdString(); }
+// the program's text as it gave it, byte for byte (also when it is no UTF-8)
+QVariant raw_data(const std::string &text) { return QByteArray::fromStdString(text); }
+std::string raw_of(const QVariant &v) { return v.toByteArray().toStdString(); }
 
 // One selection, no scroll bars of its own, and the user's selections and
 // invocations reported through the row hook.
@@ -77,7 +79,7 @@ void PlatformListBox::SelectAt(int64_t index) {
 void PlatformListBox::Insert(int64_t index, const std::string &text) {
   index = std::max<int64_t>(0, std::min<int64_t>(index, count()));
   QListWidgetItem *it = new QListWidgetItem(shown(text));
-  it->setData(raw_role, QString::fromStdString(text));
+  it->setData(raw_role, raw_data(text));
   insertItem((int)index, it);
 }
 
@@ -146,13 +148,13 @@ int64_t PlatformTreeBox::IndexOf(QTreeWidgetItem *item) const {
 
 QTreeWidgetItem *PlatformTreeBox::Find(const std::string &text) const {
   for (QTreeWidgetItem *it : All())
-    if (raw_of(it->data(0, raw_role)) == text) return it;
+    if (TextOf(it) == text) return it;
   return nullptr;
 }
 
 QTreeWidgetItem *PlatformTreeBox::Make(const std::string &text) {
   QTreeWidgetItem *it = new QTreeWidgetItem(QStringList(shown(text)));
-  it->setData(0, raw_role, QString::fromStdString(text));
+  it->setData(0, raw_role, raw_data(text));
   it->setData(0, collapsed_role, false);
   return it;
 }
@@ -183,8 +185,10 @@ void PlatformTreeBox::Remove(QTreeWidgetItem *item) {
 
 std::string PlatformTreeBox::Text(int64_t index) const {
   QTreeWidgetItem *it = At(index);
-  return it ? raw_of(it->data(0, raw_role)) : "";
+  return it ? TextOf(it) : "";
 }
+
+std::string PlatformTreeBox::TextOf(QTreeWidgetItem *item) { return raw_of(item->data(0, raw_role)); }
 
 void PlatformTreeBox::Insert(int64_t index, const std::string &text) {
   QTreeWidgetItem *there = At(std::max<int64_t>(0, index)), *made = Make(text);
@@ -256,7 +260,7 @@ void PlatformDropBox::Add(const std::string &text) {
     combo->insertSeparator(combo->count());
   } else {
     combo->addItem(shown(text));
-    combo->setItemData(combo->count() - 1, QString::fromStdString(text), raw_role);
+    combo->setItemData(combo->count() - 1, raw_data(text), raw_role);
   }
   // the first item alone is marked; Qt would mark whatever came first
   Mark(combo->count() == 1 && text != "--" ? 0 : before);
