@@ -92,8 +92,13 @@ void apply_state(PlatformMenu *menu, QAction *a, int state) {
     case ST_MARK: menu->SetMarked(a, true); break;
     case ST_PLAIN: menu->SetMarked(a, false); break;
     case ST_REMOVE:
-      menu->removeAction(a);
-      delete a;
+      // a submenu goes with its item (its item belongs to it)
+      if (PlatformMenu *sub = menu_of(a)) {
+        delete sub;
+      } else {
+        menu->removeAction(a);
+        delete a;
+      }
       break;
   }
 }
