@@ -101,6 +101,7 @@ class PlatformRadioButton : public QRadioButton, public PlatformControl {
 class PlatformTextControl : public QWidget, public PlatformControl {
  public:
   PlatformTextControl(QWidget *parent, const PRect &frame, const std::string &label, const std::string &text);
+  ~PlatformTextControl() override;
   void SetLabel(const std::string &raw) override;
   void SetText(const std::string &text);
   std::string Text() const;
@@ -179,6 +180,7 @@ class PlatformSlider : public QAbstractSlider, public PlatformControl {
 class PlatformColorControl : public QWidget, public PlatformControl {
  public:
   PlatformColorControl(QWidget *parent, double x, double y);
+  ~PlatformColorControl() override;
   void SetLabel(const std::string &raw) override { rawLabel = raw; }
   void SetColor(int r, int g, int b);
   QSize sizeHint() const override;
