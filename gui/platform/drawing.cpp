@@ -400,6 +400,19 @@ QRect platform_bounds(double x1, double y1, double x2, double y2) {
   return QRect(QPoint(l, t), QPoint(r, b));
 }
 
+QRect platform_pixels(double x1, double y1, double x2, double y2) {
+  auto p = [](double v) { return px(std::clamp(v, -1e7, 1e7)); };
+  return QRect(QPoint(p(std::min(x1, x2)), p(std::min(y1, y2))), QPoint(p(std::max(x1, x2)), p(std::max(y1, y2))));
+}
+
+QRect platform_ellipse_pixels(double cx, double cy, double rx, double ry) {
+  // as platform_ellipse rasterises it
+  int x0 = px(std::clamp(cx, -1e7, 1e7)), y0 = px(std::clamp(cy, -1e7, 1e7));
+  int ax = std::min((int)std::floor(std::min(std::fabs(rx), 1e7) + 0.5), 1 << 20);
+  int ay = std::min((int)std::floor(std::min(std::fabs(ry), 1e7) + 0.5), 1 << 20);
+  return QRect(QPoint(x0 - ax, y0 - ay), QPoint(x0 + ax, y0 + ay));
+}
+
 QPoint platform_scroll_shift(const QPoint &o) {
   auto neg = [](int v) { return (int)std::clamp(-(long long)v, -(1LL << 30), 1LL << 30); };
   return QPoint(neg(o.x()), neg(o.y()));

@@ -224,10 +224,10 @@ static void put_picture(ZubApplication &app, const QImage &img, double x1, doubl
     {
       std::lock_guard<std::mutex> g(v->window->lock);
       ViewDrawing &d = v->drawing;
-      // a picture that hides the whole view hides every record before it
-      if (opaque && std::floor(std::min(x1, x2) + 0.5) <= 0 && std::floor(std::min(y1, y2) + 0.5) <= 0 &&
-          std::floor(std::max(x1, x2) + 0.5) >= d.size.width() - 1 &&
-          std::floor(std::max(y1, y2) + 0.5) >= d.size.height() - 1) {
+      // an opaque picture over everything drawn so far hides the records
+      // before it: they go, so that an animation stays the same size
+      QRect pixels = platform_pixels(x1, y1, x2, y2);
+      if (opaque && d.Hides(pixels)) {
         PPen pen = d.pen;
         d.Reset(pen.low, pen.high, pen.font);
       }
@@ -236,7 +236,7 @@ static void put_picture(ZubApplication &app, const QImage &img, double x1, doubl
       r.c[0] = (float)x1, r.c[1] = (float)y1, r.c[2] = (float)x2, r.c[3] = (float)y2;
       r.aux = (int32_t)d.images.size();
       d.images.push_back(img);
-      d.Append(r);
+      d.Append(r, pixels);
     }
     platform_repaint(v, v->drawing.repaint, v->window->lock, area);
     return;
