@@ -26,18 +26,26 @@ bool PPattern::operator==(const PPattern &o) const { return !memcmp(rows, o.rows
 // What a shape is filled with: a plain colour (the fast path) or a
 // pattern's brush.
 struct Fill {
-  const QColor *colour = nullptr;
+  bool plain = false;
+  QColor colour;
   QBrush brush;
-  QBrush Brush() const { return colour ? QBrush(*colour) : brush; }
+  QBrush Brush() const { return plain ? QBrush(colour) : brush; }
 };
 
 static Fill brush_of(const PPen &pen, const PPattern &pat) {
+  // a screen keeps no alpha: copying onto it writes the colours as they are
+  auto shown = [&](QColor c) {
+    if (pen.screen && pen.copyMode) c.setAlpha(255);
+    return c;
+  };
   Fill f;
-  if (pat.SolidHigh()) f.colour = &pen.high;
-  if (pat.SolidLow()) f.colour = &pen.low;
-  if (f.colour) return f;
+  if (pat.SolidHigh() || pat.SolidLow()) {
+    f.plain = true;
+    f.colour = shown(pat.SolidHigh() ? pen.high : pen.low);
+    return f;
+  }
   QImage tex(8, 8, QImage::Format_ARGB32);
-  QRgb hi = pen.high.rgba(), lo = pen.low.rgba();
+  QRgb hi = shown(pen.high).rgba(), lo = shown(pen.low).rgba();
   for (int j = 0; j < 8; j++)
     for (int i = 0; i < 8; i++) tex.setPixel(i, j, (pat.rows[j] & (0x80 >> i)) ? hi : lo);
   f.brush = QBrush(tex);
@@ -213,8 +221,8 @@ static void fill_pixels(QPainter &p, const Fill &b, int l, int t, int r, int bo)
   if (r < l) std::swap(l, r);
   if (bo < t) std::swap(t, bo);
   QRect r2(l, t, r - l + 1, bo - t + 1);
-  if (b.colour)
-    p.fillRect(r2, *b.colour);
+  if (b.plain)
+    p.fillRect(r2, b.colour);
   else
     p.fillRect(r2, b.brush);
 }

@@ -63,6 +63,7 @@ QColor platform_tint(const QColor &c, double factor);
 struct PPen {
   QColor high{0, 0, 0, 255}, low{255, 255, 255, 255};
   bool copyMode = true;  // copy, else alpha blending
+  bool screen = false;   // paints a view, whose pixels are opaque
   PFont font = platform_font_plain();
 };
 

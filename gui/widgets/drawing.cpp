@@ -140,6 +140,7 @@ void drawing_paint(ZubView *v, QPaintEvent *e) {
     c.image = QImage();
     wp.fillRect(e->rect(), bg);
     PPen pen;
+    pen.screen = true;
     draw_all(wp, pen);
     return;
   }
@@ -150,6 +151,7 @@ void drawing_paint(ZubView *v, QPaintEvent *e) {
     c.image.fill(bg);
     c.origin = v->scrollOrigin;
     c.pen = PPen();
+    c.pen.screen = true;
   }
   if (!b.records.empty()) {
     QPainter p(&c.image);
