@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <malloc.h>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "../builtins/builtins.h"
@@ -52,7 +54,7 @@ struct Item {
   Command *store;  // READDATA of a string: its POPSTRSYM
 };
 
-enum QuickKind { Q_NUMERIC, Q_FOR, Q_APPEND, Q_BORROW, Q_CLEARREFS };
+enum QuickKind { Q_NUMERIC, Q_FOR, Q_APPEND, Q_ELEMENT_APPEND, Q_BORROW, Q_CLEARREFS };
 
 struct Quick {
   int kind;
@@ -66,9 +68,14 @@ struct Quick {
   // for-loop head
   int a, b, s;
   Command *skip, *jump, *label, *store_start, *load1, *store_next, *load2;
-  // string append: the commands between the variable's push and CONCAT
+  // string append: the commands of the appended items, and the CONCAT that
+  // ends each item
   std::vector<Command *> middle;
-  Command *store;  // POPSTRSYM
+  std::vector<Command *> concats;
+  Command *store;  // POPSTRSYM, or DOARRAY storing an element
+  // element append: the element's read (indices before it are pushed twice)
+  Command *read = nullptr;
+  int na = 0;
   // its numeric start, evaluated as trees (`prefix` commands of the middle),
   // and a chr$ of it that ends the middle
   size_t prefix = 0;
@@ -688,44 +695,106 @@ bool pure_value_command(Command *c, int &pops) {
   }
 }
 
-// a$ = a$ + x: PUSHSTRSYM a$, the commands of x, CONCAT, POPSTRSYM a$.
-// Appends x to the variable's own buffer, which grows by doubling.
-Quick *append_form(Command *c) {
-  if (c->type != PUSHSTRSYM || !c->name) return nullptr;
+// The items appended after the variable's (or element's) push: each is a
+// run of commands that only compute values, ended by the CONCAT that joins it
+// to what came before. Collects them from `p` on; returns the command after
+// the last CONCAT, or null.
+Command *take_items(Quick *q, Command *p) {
   int depth = 0;
-  std::vector<Command *> middle;
-  for (Command *p = c->next; p && p != cmdhead && middle.size() < 64; p = p->next) {
+  for (; p && p != cmdhead && q->middle.size() < 64; p = p->next) {
     if (p->type == CONCAT && depth == 1) {
-      Command *st = p->next;
-      if (!st || st->type != POPSTRSYM || !st->name || strcmp(st->name, c->name)) return nullptr;
-      Quick *q = new Quick();
-      q->kind = Q_APPEND;
-      q->middle = middle;
-      q->store = st;
-      q->last = st;
-      if (!middle.empty()) {
-        Command *end = take_numeric(q, middle[0], q->prefix_trees, false);
-        if (end) {
-          q->prefix = (size_t)count_commands(middle[0], end);
-          bool markers = false;
-          for (int t : q->prefix_trees) markers |= !value_node(q->nodes[t].op);
-          if (markers || q->prefix > middle.size()) {
-            q->prefix = 0;
-            q->prefix_trees.clear();
-          } else if (q->prefix + 1 == middle.size() && q->prefix_trees.size() == 1 &&
-                     middle.back()->type == FUNCTION && middle.back()->iarg1 == fCHR) {
-            q->chr = middle.back();
-          }
-        }
-      }
-      return q;
+      q->concats.push_back(p);
+      depth = 0;
+      Command *n = p->next;
+      if (n && n != cmdhead && (n->type == POPSTRSYM || n->type == DOARRAY)) return n;
+      continue;
     }
     int pops;
     if (!pure_value_command(p, pops) || pops > depth) return nullptr;
     depth += 1 - pops;
-    middle.push_back(p);
+    q->middle.push_back(p);
   }
   return nullptr;
+}
+
+// a$ = a$ + x + y ...: PUSHSTRSYM a$, then for each item its commands and
+// CONCAT, then POPSTRSYM a$. Appends the items to the variable's own buffer,
+// which grows by doubling.
+Quick *append_form(Command *c) {
+  if (c->type != PUSHSTRSYM || !c->name) return nullptr;
+  Quick *q = new Quick();
+  q->kind = Q_APPEND;
+  Command *st = take_items(q, c->next);
+  if (!st || q->concats.empty() || st->type != POPSTRSYM || !st->name || strcmp(st->name, c->name)) {
+    delete q;
+    return nullptr;
+  }
+  q->store = st;
+  q->last = st;
+  std::vector<Command *> &middle = q->middle;
+  if (q->concats.size() == 1 && !middle.empty()) {
+    Command *end = take_numeric(q, middle[0], q->prefix_trees, false);
+    if (end) {
+      q->prefix = (size_t)count_commands(middle[0], end);
+      bool markers = false;
+      for (int t : q->prefix_trees) markers |= !value_node(q->nodes[t].op);
+      if (markers || q->prefix > middle.size()) {
+        q->prefix = 0;
+        q->prefix_trees.clear();
+      } else if (q->prefix + 1 == middle.size() && q->prefix_trees.size() == 1 &&
+                 middle.back()->type == FUNCTION && middle.back()->iarg1 == fCHR) {
+        q->chr = middle.back();
+      }
+    }
+  }
+  return q;
+}
+
+// Commands from `p` on that push `want` numbers and nothing else, up to a
+// command `stop` accepts; returns that command or null.
+template <class Stop>
+Command *take_indices(Command *p, int want, Stop stop) {
+  int depth = 0;
+  for (int n = 0; p && p != cmdhead && n < 64; p = p->next, n++) {
+    if (stop(p)) return want < 0 || depth == want ? p : nullptr;
+    int pops;
+    if (!pure_value_command(p, pops) || pops > depth) return nullptr;
+    depth += 1 - pops;
+    if (want < 0 && depth > MAX_INDICES) return nullptr;
+  }
+  return nullptr;
+}
+
+// a$(i) = a$(i) + x ...: PUSHFREE, the indices, PUSHFREE, the indices again,
+// the element's read, the items as for a variable, DOARRAY storing it.
+Quick *element_append_form(Command *c) {
+  if (c->type != PUSHFREE) return nullptr;
+  Command *mark = take_indices(c->next, -1, [](Command *p) { return p->type == PUSHFREE; });
+  if (!mark) return nullptr;
+  int na = 0, depth = 0;
+  for (Command *p = c->next; p != mark; p = p->next) {
+    int pops;
+    pure_value_command(p, pops);
+    depth += 1 - pops;
+  }
+  na = depth;
+  if (na < 1) return nullptr;
+  Command *read = take_indices(mark->next, na, [](Command *p) {
+    return (p->type == STRINGFUNCTION_OR_ARRAY || (p->type == DOARRAY && p->iarg2 == 2)) && p->name;
+  });
+  if (!read) return nullptr;
+  Quick *q = new Quick();
+  q->kind = Q_ELEMENT_APPEND;
+  Command *st = take_items(q, read->next);
+  if (!st || st->type != DOARRAY || st->iarg2 != 3 || !st->name || strcmp(st->name, read->name)) {
+    delete q;
+    return nullptr;
+  }
+  q->read = read;
+  q->na = na;
+  q->store = st;
+  q->last = st;
+  return q;
 }
 
 // PUSHSTRSYM whose value is consumed by a command that only reads it, with
@@ -830,6 +899,85 @@ bool run_for(Quick *q) {
   return true;
 }
 
+// Pushes a variable's own text for a reader, without a copy.
+void push_borrowed(Symbol *s) {
+  StackEntry *e = push();
+  e->kind = stSTRING;
+  e->text = s->payload;
+  e->value = BORROWED_MARK;
+  borrow_text = s->payload;
+  borrow_len = s->sized == s->payload ? (long long)s->size : -1;
+}
+
+// Runs the commands of the items by their handlers; a variable's text is
+// pushed without a copy, since only the items' readers take it. False when
+// the run ends.
+bool run_items(Quick *q, size_t from) {
+  for (size_t i = from; i < q->middle.size(); i++) {
+    Command *p = q->middle[i];
+    current = p;
+    if (p->type == PUSHSTRSYM && p->name) {
+      Symbol *s = str_var(p);
+      if (s->payload) {
+        push_borrowed(s);
+        continue;
+      }
+    }
+    handlers[p->type](p);
+    if (endreason) return false;
+  }
+  return true;
+}
+
+// Appends xl bytes to *slot, whose text has `ol` bytes; the buffer grows by
+// doubling. False when memory runs out.
+bool grow_text(char **slot, size_t ol, const char *x, size_t xl) {
+  char *old = *slot;
+  size_t need = ol + xl + 1;
+  char *buf = old;
+  if (!old || malloc_usable_size(old) < need) {
+    size_t cap = need < 32 ? 32 : need * 2;
+    buf = (char *)realloc(old, cap);
+    if (!buf) {
+      error(L_FATAL, strf("Can't malloc %d bytes of memory", (int)cap));
+      return false;
+    }
+    if (!old) buf[0] = 0;
+  }
+  memcpy(buf + ol, x, xl);
+  buf[ol + xl] = 0;
+  *slot = buf;
+  return true;
+}
+
+// Pops the items' values (the last on top) and appends them to the text in
+// *slot of `ol` bytes; returns the new length.
+size_t append_items(Quick *q, char **slot, size_t ol) {
+  size_t n = q->concats.size();
+  const char *text[64];
+  size_t len[64];
+  bool alias = false;
+  for (size_t k = n; k-- > 0;) {
+    current = q->concats[k];
+    StackEntry *e = pop(stSTRING);
+    text[k] = e->text ? (const char *)e->text : "";
+    len[k] = text[k] == borrow_text && borrow_len >= 0 ? (size_t)borrow_len : strlen(text[k]);
+    alias |= *slot && text[k] == *slot;
+  }
+  if (endreason) return ol;
+  if (alias) {  // an item is the target itself: its text before the append
+    std::string all;
+    for (size_t k = 0; k < n; k++) all.append(text[k], len[k]);
+    if (!grow_text(slot, ol, all.data(), all.size())) return ol;
+    return ol + all.size();
+  }
+  for (size_t k = 0; k < n; k++) {
+    if (!grow_text(slot, ol, text[k], len[k])) return ol;
+    ol += len[k];
+  }
+  return ol;
+}
+
 void append_text(Quick *q, const char *x, size_t xl);
 
 bool run_append(Command *head, Quick *q) {
@@ -857,18 +1005,14 @@ bool run_append(Command *head, Quick *q) {
     for (size_t i = 0; i < n; i++) push_number(v[i]);
     from = q->prefix;
   }
-  for (size_t i = from; i < q->middle.size(); i++) {
-    Command *p = q->middle[i];
-    current = p;
-    handlers[p->type](p);
-    if (endreason) return true;
-  }
-  Command *concat = q->store->prev;
-  current = concat;
-  StackEntry *e = pop(stSTRING);
-  if (endreason) return true;
-  const char *x = e->text ? (const char *)e->text : "";
-  append_text(q, x, strlen(x));
+  if (!run_items(q, from)) return true;
+  Symbol *sym = str_var(q->store);
+  char *old = (char *)sym->payload;
+  size_t ol = old ? (sym->sized == old ? sym->size : strlen(old)) : 0;
+  size_t nl = append_items(q, (char **)&sym->payload, ol);
+  sym->sized = (char *)sym->payload;
+  sym->size = nl;
+  if (!endreason) current = q->store;
   return true;
 }
 
@@ -877,26 +1021,76 @@ void append_text(Quick *q, const char *x, size_t xl) {
   Symbol *sym = str_var(q->store);
   char *old = (char *)sym->payload;
   size_t ol = old ? (sym->sized == old ? sym->size : strlen(old)) : 0;
-  size_t need = ol + xl + 1;
   char *buf = old;
-  if (!old || malloc_usable_size(old) < need) {
-    size_t cap = need < 32 ? 32 : need * 2;
-    buf = (char *)realloc(old, cap);
-    if (!buf) {
-      error(L_FATAL, strf("Can't malloc %d bytes of memory", (int)cap));
-      return;
-    }
-    if (!old) buf[0] = 0;
-  }
-  memcpy(buf + ol, x, xl);
-  buf[ol + xl] = 0;
+  if (!grow_text(&buf, ol, x, xl)) return;
   sym->payload = buf;
   sym->sized = buf;
   sym->size = ol + xl;
   current = q->store;
 }
 
+// The lengths of string elements that appends built, by their text. Anything
+// else that stores, frees or changes an element in place forgets them all
+// (forget_element_lengths), so a text found here has the length given.
+std::unordered_map<const char *, size_t> element_length;
+const size_t MAX_KNOWN_ELEMENTS = 4096;
 
+Symbol *array_ref(Command *c) {
+  if (!c->ref) c->ref = get_sym(c->name, syARRAY, 0);
+  return (Symbol *)c->ref;
+}
+
+// Runs the indices by their handlers (both copies), then appends to the
+// element in place when the element exists and both copies name it;
+// otherwise the plain commands go on from the read.
+bool run_element_append(Command *head, Quick *q) {
+  Command *read = q->read;
+  int na = q->na;
+  if (read->type != DOARRAY || read->iarg1 != na || q->store->iarg1 != na) return false;
+  for (Command *p = head; p != read; p = p->next) {
+    current = p;
+    handlers[p->type](p);
+    if (endreason) return true;
+  }
+  current = read->prev;  // on any doubt the plain read goes on from here
+  int idx[MAX_INDICES];
+  StackEntry *e = stackhead->next;
+  for (int i = 0; i < na; i++, e = e->next) {
+    if (e->kind != stNUMBER) return true;
+    idx[i] = to_int(e->value);
+  }
+  if (e->kind != stFREE) return true;
+  e = e->next;
+  for (int i = 0; i < na; i++, e = e->next)
+    if (e->kind != stNUMBER || to_int(e->value) != idx[i]) return true;
+  if (e->kind != stFREE) return true;
+  Symbol *sym = array_ref(read);
+  if (!sym || array_ref(q->store) != sym) return true;
+  ArrayRecord *a = (ArrayRecord *)sym->payload;
+  if (!a || a->kind != 's' || a->dims != na || !a->elements) return true;
+  for (int i = 0; i < na; i++)
+    if (idx[i] < 0 || idx[i] >= a->bounds[i]) return true;
+  for (int i = 0; i <= na; i++) pop(stANY);  // the read's indices and marker
+  if (!run_items(q, 0)) return true;
+  char **slot = (char **)a->elements + ind_to_off(idx, a);
+  char *old = *slot;
+  size_t ol = 0;
+  if (old) {
+    auto it = element_length.find(old);
+    ol = it != element_length.end() ? it->second : strlen(old);
+    if (it != element_length.end()) element_length.erase(it);
+  }
+  size_t nl = append_items(q, slot, ol);
+  if (endreason) return true;
+  for (int i = 0; i <= na; i++) pop(stANY);  // the store's indices and marker
+  if (element_length.size() >= MAX_KNOWN_ELEMENTS) element_length.clear();
+  if (*slot) {
+    element_length[*slot] = nl;
+    element_lengths_known = true;
+  }
+  current = q->store;
+  return true;
+}
 
 bool run_one(Command *c) {
   Quick *q = (Quick *)c->quick;
@@ -904,6 +1098,7 @@ bool run_one(Command *c) {
     case Q_NUMERIC: return run_numeric(q);
     case Q_FOR: return run_for(q);
     case Q_APPEND: return run_append(c, q);
+    case Q_ELEMENT_APPEND: return run_element_append(c, q);
     case Q_CLEARREFS:
       for (Command *p : q->named) p->ref = nullptr;
       current = c;
@@ -911,12 +1106,7 @@ bool run_one(Command *c) {
     case Q_BORROW: {
       Symbol *s = str_var(c);
       if (!s->payload) return false;
-      StackEntry *e = push();
-      e->kind = stSTRING;
-      e->text = s->payload;
-      e->value = BORROWED_MARK;
-      borrow_text = s->payload;
-      borrow_len = s->sized == s->payload ? (long long)s->size : -1;
+      push_borrowed(s);
       current = c;
       return true;
     }
@@ -958,6 +1148,13 @@ bool run_quick(Command *c) {
   return true;
 }
 
+bool element_lengths_known;
+
+void forget_element_lengths_now(void) {
+  element_length.clear();
+  element_lengths_known = false;
+}
+
 long long borrowed_length(const StackEntry *e) {
   if (!is_borrowed(e) || e->text != borrow_text) return -1;
   return borrow_len;
@@ -977,6 +1174,7 @@ void build_quick_forms(void) {
     if (c->quick) continue;
     Quick *q = for_form(c);
     if (!q) q = append_form(c);
+    if (!q) q = element_append_form(c);
     if (!q && (c->type == PUSHSTRSYM || c->type == PUSHSTR)) q = numeric_form(c);
     if (!q) q = borrow_form(c);
     if (!q) q = numeric_form(c);

@@ -1,8 +1,10 @@
 // Symbols and scopes: the global list and one list per active subroutine
 // invocation, the lookup modes, locals, statics and reference invalidation.
 #include "zub.h"
+#include "engine.h"
 
 #include <cstring>
+#include <malloc.h>
 #include <string_view>
 #include <unordered_map>
 
@@ -33,21 +35,29 @@ static void append_symbol(SymbolList *l, Symbol *s) {
     global_index[s->type].emplace(std::string_view(s->name), GlobalSlot{s, l->count});
 }
 
+// A name buffer for len bytes and the terminator, with room to spare so that
+// the record, once released, takes the other names of a subroutine's
+// locals without a new allocation.
+static char *new_name_buffer(size_t len) {
+  size_t size = len + 1 < 48 ? 48 : len + 1;
+  return (char *)my_malloc(size);
+}
+
 Symbol *create_symbol(int type, const char *name) {
   Symbol *s = free_symbols;
   size_t len = strlen(name);
   if (s) {
     free_symbols = s->next;
     // a released record keeps its name buffer (and its size) for the next use
-    if (s->name && s->size > len) {
-      memcpy(s->name, name, len + 1);
-    } else {
+    if (!s->name || s->size <= len) {
       my_free(s->name);
-      s->name = my_strdup(name);
+      s->name = new_name_buffer(len);
     }
+    memcpy(s->name, name, len + 1);
   } else {
     s = (Symbol *)my_malloc(sizeof(Symbol));
-    s->name = my_strdup(name);
+    s->name = new_name_buffer(len);
+    memcpy(s->name, name, len + 1);
   }
   s->type = type;
   s->link = nullptr;
@@ -171,6 +181,7 @@ static void free_contents(Symbol *s) {
   } else if (s->type == syARRAY) {
     if (infolevel >= L_DEBUG) error(L_DEBUG, strf("removing array symbol '%s()'", s->name));
     ArrayRecord *a = (ArrayRecord *)s->payload;
+    if (a && a->kind == 's') forget_element_lengths();
     if (a) {
       if (a->dims > 0 && a->elements) {
         if (a->kind == 's') {
@@ -202,7 +213,7 @@ void popsymlist(void) {
   for (Symbol *s = l->first; s;) {
     Symbol *nx = s->next;
     free_contents(s);
-    s->size = s->name ? strlen(s->name) + 1 : 0;  // the name buffer's size, for reuse
+    s->size = s->name ? malloc_usable_size(s->name) - 4 : 0;  // the name buffer's size, for reuse
     s->next = free_symbols;
     free_symbols = s;
     n++;
