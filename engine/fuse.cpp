@@ -47,11 +47,38 @@ struct Node {
 
 enum ItemKind { I_ASSIGN, I_PUSH, I_DECIDE, I_ASET, I_READSTR, I_RESTORE };
 
+// Flat code of a tree: the operators of numbers run in post-order, each
+// writing a register (the node's index); any other node runs as its tree.
+enum OpCode { O_TREE, O_LOAD, O_ADD, O_MIN, O_MUL, O_DIV, O_LT, O_GT, O_LE, O_GE, O_EQ, O_NE, O_AND, O_OR,
+              O_NEG, O_NOT };
+enum OperandKind { K_REG, K_CONST, K_VAR };
+
+struct Operand {
+  int kind;
+  int reg;
+  double k;
+  Command *cmd;  // K_VAR: the command whose reference names the variable
+  const double *p;  // K_REG, K_CONST: where the value is (set once the code is complete)
+};
+
+struct Op {
+  int code;
+  int dst;
+  Operand a, b;
+  const Node *node;  // O_TREE: the tree; O_DIV: the division, for its note
+};
+
+enum { MAX_FLAT_NODES = 256 };
+
 struct Item {
   int kind;
   Command *cmd;  // POPDBLSYM of an assignment, DECIDE, READDATA, QRESTORE
   int root;
   Command *store;  // READDATA of a string: its POPSTRSYM
+  // the flat code of the root (when the form has one): ops begin..end, then
+  // the value is `result`
+  size_t begin = 0, end = 0;
+  Operand result{};
 };
 
 enum QuickKind { Q_NUMERIC, Q_FOR, Q_APPEND, Q_ELEMENT_APPEND, Q_BORROW, Q_CLEARREFS };
@@ -83,6 +110,16 @@ struct Quick {
   Command *chr = nullptr;
   // CLEARREFS: the named commands whose references it removes
   std::vector<Command *> named;
+  // the items' flat code, when every tree is small enough, and its registers
+  bool flat = false;
+  std::vector<Op> code;
+  std::vector<double> regs;
+  // where the run goes on after the form: from the command the form left
+  // `current` on, past commands that do nothing and resolved jumps, to the
+  // next command with a form (such a path never changes once found)
+  Command *from[2] = {nullptr, nullptr};
+  Command *at[2], *next[2];
+  int slot = 0;
 };
 
 std::vector<Quick *> all_quick;
@@ -145,6 +182,7 @@ void read_string(const Item &it) {
 }
 
 double eval_node(const Node &n);
+double divide(const Node *n, double x, double y);
 
 inline double eval_ptr(const Node *n) {
   if (n->op == N_CONST) return n->k;
@@ -352,17 +390,7 @@ double eval_node(const Node &n) {
     case N_ADD: return x + y;
     case N_MIN: return x - y;
     case N_MUL: return x * y;
-    case N_DIV:
-      if (fabs(y) < DBL_MIN) {
-        if (infolevel >= L_NOTE && !failed) {
-          Command *save = current;
-          current = n.cmd;
-          error(L_NOTE, strf("Division by zero, set to %g", DBL_MAX));
-          current = save;
-        }
-        return DBL_MAX;
-      }
-      return x / y;
+    case N_DIV: return divide(&n, x, y);
     case N_LT: return x < y;
     case N_GT: return x > y;
     case N_LE: return x <= y;
@@ -837,6 +865,144 @@ inline bool arrays_ready(const Quick *q) {
   return true;
 }
 
+int flat_op(int op) {
+  switch (op) {
+    case N_ADD: return O_ADD;
+    case N_MIN: return O_MIN;
+    case N_MUL: return O_MUL;
+    case N_DIV: return O_DIV;
+    case N_LT: return O_LT;
+    case N_GT: return O_GT;
+    case N_LE: return O_LE;
+    case N_GE: return O_GE;
+    case N_EQ: return O_EQ;
+    case N_NE: return O_NE;
+    case N_AND: return O_AND;
+    case N_OR: return O_OR;
+    case N_NEG: return O_NEG;
+    case N_NOT: return O_NOT;
+    default: return -1;
+  }
+}
+
+Operand leaf_operand(const Node &n) {
+  if (n.op == N_CONST) return {K_CONST, 0, n.k, nullptr, nullptr};
+  return {K_VAR, 0, 0, n.cmd, nullptr};
+}
+
+inline bool is_leaf(const Node &n) { return n.op == N_CONST || n.op == N_VAR; }
+
+// Emits the code of node i, in the order the tree evaluates it, and returns
+// where its value is. A variable is read in the operator that uses it only
+// where nothing runs between its place in the tree and that operator, so
+// variables are resolved (and created) in the plain order.
+Operand flatten(Quick *q, int i) {
+  const Node &n = q->nodes[i];
+  if (is_leaf(n)) return leaf_operand(n);
+  int code = flat_op(n.op);
+  Op op{};
+  op.dst = i;
+  op.node = &n;
+  if (code < 0) {
+    op.code = O_TREE;
+    q->code.push_back(op);
+    return {K_REG, i, 0, nullptr, nullptr};
+  }
+  op.code = code;
+  const Node &l = q->nodes[n.l];
+  bool unary = code == O_NEG || code == O_NOT;
+  bool right_leaf = unary || is_leaf(q->nodes[n.r]);
+  if (is_leaf(l) && !right_leaf && l.op == N_VAR) {
+    Op load{};
+    load.code = O_LOAD;
+    load.dst = n.l;
+    load.a = leaf_operand(l);
+    q->code.push_back(load);
+    op.a = {K_REG, n.l, 0, nullptr, nullptr};
+  } else {
+    op.a = flatten(q, n.l);
+  }
+  if (!unary) op.b = flatten(q, n.r);
+  q->code.push_back(op);
+  return {K_REG, i, 0, nullptr, nullptr};
+}
+
+void flatten_items(Quick *q) {
+  if (q->nodes.size() > MAX_FLAT_NODES) return;
+  for (Item &it : q->items) {
+    if (it.root < 0) continue;
+    it.begin = q->code.size();
+    it.result = flatten(q, it.root);
+    it.end = q->code.size();
+  }
+  // registers and constants are read through pointers, variables through
+  // their command's reference
+  q->regs.assign(q->nodes.size(), 0.0);
+  auto place = [q](Operand &o) {
+    if (o.kind == K_REG) o.p = &q->regs[o.reg];
+    if (o.kind == K_CONST) o.p = &o.k;
+  };
+  for (Op &op : q->code) {
+    place(op.a);
+    place(op.b);
+  }
+  for (Item &it : q->items) place(it.result);
+  q->flat = true;
+}
+
+inline double operand(const Operand &o) {
+  if (!o.cmd) return *o.p;
+  return num_var(o.cmd)->value;
+}
+
+// Division as the tree divides: by zero gives the largest number, with a note.
+double divide(const Node *n, double x, double y) {
+  if (fabs(y) < DBL_MIN) {
+    if (infolevel >= L_NOTE && !failed) {
+      Command *save = current;
+      current = n->cmd;
+      error(L_NOTE, strf("Division by zero, set to %g", DBL_MAX));
+      current = save;
+    }
+    return DBL_MAX;
+  }
+  return x / y;
+}
+
+double run_code(Quick *q, const Item &it) {
+  double *r = q->regs.data();
+  const Op *op = q->code.data() + it.begin, *end = q->code.data() + it.end;
+  for (; op != end; op++) {
+    double x, y;
+    switch (op->code) {
+      case O_TREE: r[op->dst] = eval_node(*op->node); continue;
+      case O_LOAD: r[op->dst] = operand(op->a); continue;
+      case O_NEG: r[op->dst] = -operand(op->a); continue;
+      case O_NOT: r[op->dst] = !to_int(operand(op->a)); continue;
+      default: break;
+    }
+    x = operand(op->a);
+    y = operand(op->b);
+    double v;
+    switch (op->code) {
+      case O_ADD: v = x + y; break;
+      case O_MIN: v = x - y; break;
+      case O_MUL: v = x * y; break;
+      case O_DIV: v = divide(op->node, x, y); break;
+      case O_LT: v = x < y; break;
+      case O_GT: v = x > y; break;
+      case O_LE: v = x <= y; break;
+      case O_GE: v = x >= y; break;
+      case O_EQ: v = x == y; break;
+      case O_NE: v = x != y; break;
+      case O_AND: v = to_int(x) && to_int(y); break;
+      default: v = to_int(x) || to_int(y); break;
+    }
+    r[op->dst] = v;
+  }
+  return operand(it.result);
+}
+
 bool run_numeric(Quick *q) {
   if (!arrays_ready(q)) return false;
   failed = nullptr;
@@ -853,7 +1019,7 @@ bool run_numeric(Quick *q) {
       if (it.cmd->lib) it.cmd->lib->data_pos = (Command *)it.cmd->operand;
       continue;
     }
-    double v = eval(q, it.root);
+    double v = q->flat ? run_code(q, it) : eval(q, it.root);
     if (failed) {
       current = failed;
       return true;
@@ -1125,18 +1291,36 @@ handler_fn nop_handler;  // the handler of commands that do nothing
 // see (an error or end, a signal, a trace switched on).
 bool run_quick(Command *c) {
   if (!run_one(c)) return false;
+  Quick *ran = (Quick *)c->quick;
   for (int forms = 0; forms < 64; forms++) {
     if (endreason || signal_arrived || infolevel >= L_DEBUG) return true;
     Command *at = current;  // the run loop goes on at at->next
-    Command *n = at->next;
-    for (int hops = 0; hops < 16 && n && n != cmdhead && !n->quick; hops++) {
-      if (n->type == QGOTO && n->target)
-        at = n->target;
-      else if (n->type > 0 && n->type < LAST_COMMAND && handlers[n->type] == nop_handler && nop_handler)
-        at = n;
-      else
-        break;
+    Command *n;
+    if (ran->from[0] == at) {
+      n = ran->next[0];
+      at = ran->at[0];
+    } else if (ran->from[1] == at) {
+      n = ran->next[1];
+      at = ran->at[1];
+    } else {
+      Command *from = at;
       n = at->next;
+      for (int hops = 0; hops < 16 && n && n != cmdhead && !n->quick; hops++) {
+        if (n->type == QGOTO && n->target)
+          at = n->target;
+        else if (n->type > 0 && n->type < LAST_COMMAND && handlers[n->type] == nop_handler && nop_handler)
+          at = n;
+        else
+          break;
+        n = at->next;
+      }
+      if (n && n != cmdhead && n->quick) {
+        int k = ran->slot;
+        ran->slot ^= 1;
+        ran->from[k] = from;
+        ran->at[k] = at;
+        ran->next[k] = n;
+      }
     }
     current = at;
     if (!n || n == cmdhead || !n->quick) return true;
@@ -1144,6 +1328,7 @@ bool run_quick(Command *c) {
       current = at;
       return true;
     }
+    ran = (Quick *)n->quick;
   }
   return true;
 }
@@ -1181,6 +1366,7 @@ void build_quick_forms(void) {
     if (!q) q = clearrefs_form(c);
     if (!q) continue;
     link_nodes(q);
+    if (q->kind == Q_NUMERIC) flatten_items(q);
     c->quick = q;
     all_quick.push_back(q);
   }
