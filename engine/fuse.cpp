@@ -50,7 +50,8 @@ enum ItemKind { I_ASSIGN, I_PUSH, I_DECIDE, I_ASET, I_READSTR, I_RESTORE };
 // Flat code of a tree: the operators of numbers run in post-order, each
 // writing a register (the node's index); any other node runs as its tree.
 enum OpCode { O_TREE, O_LOAD, O_ADD, O_MIN, O_MUL, O_DIV, O_LT, O_GT, O_LE, O_GE, O_EQ, O_NE, O_AND, O_OR,
-              O_NEG, O_NOT };
+              O_NEG, O_NOT,
+              O_AREAD1, O_ASET1 };  // an element of a one-dimensional array: index, value to store
 enum OperandKind { K_REG, K_CONST, K_VAR };
 
 struct Operand {
@@ -892,6 +893,14 @@ Operand leaf_operand(const Node &n) {
 
 inline bool is_leaf(const Node &n) { return n.op == N_CONST || n.op == N_VAR; }
 
+// A tree of operators of numbers only: evaluating it can never end the run.
+bool plain_numbers(const Quick *q, int i) {
+  const Node &n = q->nodes[i];
+  if (is_leaf(n)) return true;
+  if (flat_op(n.op) < 0) return false;
+  return plain_numbers(q, n.l) && (n.r < 0 || plain_numbers(q, n.r));
+}
+
 // Emits the code of node i, in the order the tree evaluates it, and returns
 // where its value is. A variable is read in the operator that uses it only
 // where nothing runs between its place in the tree and that operator, so
@@ -903,26 +912,31 @@ Operand flatten(Quick *q, int i) {
   Op op{};
   op.dst = i;
   op.node = &n;
+  // a store evaluates its value only when its index did not end the run
+  if (n.op == N_AREAD && n.na == 1) code = O_AREAD1;
+  if (n.op == N_ASET && n.na == 1 && plain_numbers(q, n.ai[0])) code = O_ASET1;
+  int left = code == O_AREAD1 || code == O_ASET1 ? n.ai[0] : n.l;
+  int right = code == O_ASET1 ? n.r : code == O_AREAD1 ? -1 : n.r;
   if (code < 0) {
     op.code = O_TREE;
     q->code.push_back(op);
     return {K_REG, i, 0, nullptr, nullptr};
   }
   op.code = code;
-  const Node &l = q->nodes[n.l];
-  bool unary = code == O_NEG || code == O_NOT;
-  bool right_leaf = unary || is_leaf(q->nodes[n.r]);
+  const Node &l = q->nodes[left];
+  bool unary = right < 0;
+  bool right_leaf = unary || is_leaf(q->nodes[right]);
   if (is_leaf(l) && !right_leaf && l.op == N_VAR) {
     Op load{};
     load.code = O_LOAD;
-    load.dst = n.l;
+    load.dst = left;
     load.a = leaf_operand(l);
     q->code.push_back(load);
-    op.a = {K_REG, n.l, 0, nullptr, nullptr};
+    op.a = {K_REG, left, 0, nullptr, nullptr};
   } else {
-    op.a = flatten(q, n.l);
+    op.a = flatten(q, left);
   }
-  if (!unary) op.b = flatten(q, n.r);
+  if (!unary) op.b = flatten(q, right);
   q->code.push_back(op);
   return {K_REG, i, 0, nullptr, nullptr};
 }
@@ -946,7 +960,8 @@ void flatten_items(Quick *q) {
     place(op.a);
     place(op.b);
   }
-  for (Item &it : q->items) place(it.result);
+  for (Item &it : q->items)
+    if (it.root >= 0) place(it.result);
   q->flat = true;
 }
 
@@ -969,6 +984,21 @@ double divide(const Node *n, double x, double y) {
   return x / y;
 }
 
+// An element of a one-dimensional numeric array, read or stored as the tree
+// does it.
+double element1(const Node *n, double index, double value) {
+  Command *c = n->cmd;
+  Symbol *sym = (Symbol *)c->ref;
+  ArrayRecord *a = sym ? (ArrayRecord *)sym->payload : nullptr;
+  int v = to_int(index);
+  if (!a || c->iarg1 != 1 || a->dims != 1 || a->kind != 'd' || !a->elements || v < 0 || v >= a->bounds[0])
+    return array_by_handler(*n, &index, value);
+  double *el = (double *)a->elements + v;
+  if (n->op == N_AREAD) return *el;
+  *el = value;
+  return 0;
+}
+
 double run_code(Quick *q, const Item &it) {
   double *r = q->regs.data();
   const Op *op = q->code.data() + it.begin, *end = q->code.data() + it.end;
@@ -979,6 +1009,17 @@ double run_code(Quick *q, const Item &it) {
       case O_LOAD: r[op->dst] = operand(op->a); continue;
       case O_NEG: r[op->dst] = -operand(op->a); continue;
       case O_NOT: r[op->dst] = !to_int(operand(op->a)); continue;
+      case O_AREAD1: {
+        double i = operand(op->a);
+        r[op->dst] = failed ? 0 : element1(op->node, i, 0);
+        continue;
+      }
+      case O_ASET1: {
+        double i = operand(op->a);
+        double v = operand(op->b);
+        r[op->dst] = failed ? 0 : element1(op->node, i, v);
+        continue;
+      }
       default: break;
     }
     x = operand(op->a);
