@@ -133,6 +133,14 @@ static Symbol *search_global(const char *name, int type, int *compared) {
   return it->second.sym;
 }
 
+// A new symbol in the innermost list, for a name known to be missing there.
+static Symbol *create_local(const char *name, int type) {
+  Symbol *s = create_symbol(type, name);
+  append_symbol(symhead, s);
+  if (infolevel >= L_DEBUG) error(L_DEBUG, strf("created local symbol %s%s", name, array_mark(type)));
+  return s;
+}
+
 Symbol *get_sym(const char *name, int type, int mode) {
   if (!name) return nullptr;
   int compared = 0, lists = 0;
@@ -155,12 +163,7 @@ Symbol *get_sym(const char *name, int type, int mode) {
     }
     return found->link ? found->link : found;
   }
-  if (mode == 2) {
-    Symbol *s = create_symbol(type, name);
-    append_symbol(symhead, s);
-    if (infolevel >= L_DEBUG) error(L_DEBUG, strf("created local symbol %s%s", name, array_mark(type)));
-    return s;
-  }
+  if (mode == 2) return create_local(name, type);
   if (mode == 3) {
     Symbol *s = create_symbol(type, name);
     append_symbol(symroot, s);
@@ -251,7 +254,7 @@ static void makelocal(Command *c) {
     error(L_ERROR, strf("local variable '%s' already defined within this subroutine", strip(c->name)));
     return;
   }
-  get_sym(c->name, c->iarg1, 2);
+  if (c->name) create_local(c->name, c->iarg1);  // what get_sym's mode 2 does for a missing name
 }
 
 static void makestatic(Command *c) {
