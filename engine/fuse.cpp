@@ -1002,8 +1002,14 @@ double element1(const Node *n, double index, double value) {
 double run_code(Quick *q, const Item &it) {
   double *r = q->regs.data();
   const Op *op = q->code.data() + it.begin, *end = q->code.data() + it.end;
+#define BINARY(expr)                \
+  {                                 \
+    double x = operand(op->a);      \
+    double y = operand(op->b);      \
+    r[op->dst] = (expr);            \
+    continue;                       \
+  }
   for (; op != end; op++) {
-    double x, y;
     switch (op->code) {
       case O_TREE: r[op->dst] = eval_node(*op->node); continue;
       case O_LOAD: r[op->dst] = operand(op->a); continue;
@@ -1020,27 +1026,21 @@ double run_code(Quick *q, const Item &it) {
         r[op->dst] = failed ? 0 : element1(op->node, i, v);
         continue;
       }
-      default: break;
+      case O_ADD: BINARY(x + y)
+      case O_MIN: BINARY(x - y)
+      case O_MUL: BINARY(x * y)
+      case O_DIV: BINARY(divide(op->node, x, y))
+      case O_LT: BINARY(x < y)
+      case O_GT: BINARY(x > y)
+      case O_LE: BINARY(x <= y)
+      case O_GE: BINARY(x >= y)
+      case O_EQ: BINARY(x == y)
+      case O_NE: BINARY(x != y)
+      case O_AND: BINARY(to_int(x) && to_int(y))
+      default: BINARY(to_int(x) || to_int(y))
     }
-    x = operand(op->a);
-    y = operand(op->b);
-    double v;
-    switch (op->code) {
-      case O_ADD: v = x + y; break;
-      case O_MIN: v = x - y; break;
-      case O_MUL: v = x * y; break;
-      case O_DIV: v = divide(op->node, x, y); break;
-      case O_LT: v = x < y; break;
-      case O_GT: v = x > y; break;
-      case O_LE: v = x <= y; break;
-      case O_GE: v = x >= y; break;
-      case O_EQ: v = x == y; break;
-      case O_NE: v = x != y; break;
-      case O_AND: v = to_int(x) && to_int(y); break;
-      default: v = to_int(x) || to_int(y); break;
-    }
-    r[op->dst] = v;
   }
+#undef BINARY
   return operand(it.result);
 }
 
