@@ -2,6 +2,7 @@
 // no debug trace is on (numeric statements, for-loop heads, string appends).
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <malloc.h>
 #include <string>
@@ -1168,7 +1169,8 @@ size_t append_items(Quick *q, char **slot, size_t ol) {
     current = q->concats[k];
     StackEntry *e = pop(stSTRING);
     text[k] = e->text ? (const char *)e->text : "";
-    len[k] = text[k] == borrow_text && borrow_len >= 0 ? (size_t)borrow_len : strlen(text[k]);
+    long long known = borrowed_length(e);  // only for a borrowed text: an owned one may reuse its address
+    len[k] = known >= 0 ? (size_t)known : strlen(text[k]);
     alias |= *slot && text[k] == *slot;
   }
   if (endreason) return ol;
@@ -1323,6 +1325,32 @@ bool run_one(Command *c) {
 
 handler_fn nop_handler;  // the handler of commands that do nothing
 
+// A testing aid: ZUB_TIER_TEST=plain runs every command by its plain handler,
+// =step hands back to the run loop after every fused form, =random:SEED lets
+// the plain handlers take over at seeded random commands. A program must
+// print the same in every mode.
+enum { TT_OFF, TT_PLAIN, TT_STEP, TT_RANDOM } tier_test;
+unsigned long long tier_seed = 88172645463325252ull;
+
+bool random_handoff(void) {
+  if (tier_test != TT_RANDOM) return false;
+  tier_seed ^= tier_seed << 13;
+  tier_seed ^= tier_seed >> 7;
+  tier_seed ^= tier_seed << 17;
+  return (tier_seed & 3) == 0;
+}
+
+void read_tier_test(void) {
+  const char *mode = getenv("ZUB_TIER_TEST");
+  if (!mode) return;
+  if (!strcmp(mode, "plain")) tier_test = TT_PLAIN;
+  if (!strcmp(mode, "step")) tier_test = TT_STEP;
+  if (!strncmp(mode, "random:", 7)) {
+    tier_test = TT_RANDOM;
+    tier_seed += strtoull(mode + 7, nullptr, 10) * 0x9E3779B97F4A7C15ull;
+  }
+}
+
 }  // namespace
 
 // Runs the form of `c`, then goes on by itself as far as the plain list would
@@ -1331,10 +1359,11 @@ handler_fn nop_handler;  // the handler of commands that do nothing
 // everything as the plain run would. Stops for anything the run loop must
 // see (an error or end, a signal, a trace switched on).
 bool run_quick(Command *c) {
-  if (!run_one(c)) return false;
+  if (random_handoff() || !run_one(c)) return false;
   Quick *ran = (Quick *)c->quick;
   for (int forms = 0; forms < 64; forms++) {
     if (endreason || signal_arrived || infolevel >= L_DEBUG) return true;
+    if (tier_test == TT_STEP || random_handoff()) return true;
     Command *at = current;  // the run loop goes on at at->next
     Command *n;
     if (ran->from[0] == at) {
@@ -1396,6 +1425,8 @@ void link_nodes(Quick *q) {
 
 void build_quick_forms(void) {
   nop_handler = handlers[NOP];
+  read_tier_test();
+  if (tier_test == TT_PLAIN) return;
   for (Command *c = cmdroot; c && c != cmdhead; c = c->next) {
     if (c->quick) continue;
     Quick *q = for_form(c);
