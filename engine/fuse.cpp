@@ -830,13 +830,16 @@ Quick *element_append_form(Command *c) {
 // PUSHSTRSYM whose value is consumed by a command that only reads it, with
 // nothing in between that could change the variable: push the variable's
 // own text instead of a copy.
+// A constant string (PUSHSTR) is pushed the same way: its text belongs to
+// the command. PRINT of a string only reads it, too.
 Quick *borrow_form(Command *c) {
-  if (c->type != PUSHSTRSYM || !c->name) return nullptr;
+  if (!(c->type == PUSHSTRSYM && c->name) && c->type != PUSHSTR) return nullptr;
   int depth = 1;
   for (Command *p = c->next; p && p != cmdhead; p = p->next) {
     int pops;
-    if (!pure_value_command(p, pops)) return nullptr;
-    if (pops >= depth) {
+    bool print = p->type == PRINT && p->iarg2 == 's' && depth == 1;
+    if (!print && !pure_value_command(p, pops)) return nullptr;
+    if (print || pops >= depth) {
       Quick *q = new Quick();
       q->kind = Q_BORROW;
       q->last = c;
@@ -1313,6 +1316,18 @@ bool run_one(Command *c) {
       current = c;
       return true;
     case Q_BORROW: {
+      if (c->type == PUSHSTR) {
+        static char empty[1];
+        const char *text = c->operand ? (const char *)c->operand : empty;
+        StackEntry *e = push();
+        e->kind = stSTRING;
+        e->text = (void *)text;
+        e->value = BORROWED_MARK;
+        borrow_text = text;
+        borrow_len = -1;
+        current = c;
+        return true;
+      }
       Symbol *s = str_var(c);
       if (!s->payload) return false;
       push_borrowed(s);

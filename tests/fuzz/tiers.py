@@ -32,7 +32,9 @@ class Gen:
             if k < 0.35:
                 return r.choice(["0", "1", "2", "3", "7", "10", "0.5", "-1", "2.25"])
             return r.choice(NUM_VARS + self.loops) if self.loops or k < 0.8 else r.choice(NUM_VARS)
-        k = r.randrange(12)
+        k = r.randrange(13)
+        if k == 12:
+            return f"({self.str(d + 1)} {r.choice(['=', '<>', '<', '>='])} {self.str(d + 1)})"
         if k < 5:
             op = r.choice(["+", "-", "*", "/", "<", ">", "<=", ">=", "=", "<>", " and ", " or "])
             return f"({self.num(d + 1)}{op}{self.num(d + 1)})"
@@ -86,7 +88,7 @@ class Gen:
 
     def stmt(self, depth):
         r = self.r
-        k = r.randrange(14)
+        k = r.randrange(15)
         if k < 3:
             return [f"{r.choice(NUM_VARS)} = {self.num()}"]
         if k == 3:
@@ -103,7 +105,7 @@ class Gen:
         if k == 7:
             return [r.choice([f"print {self.num()}", f"print {self.str()}", "print len(s$), len(t$)"])]
         if k == 8:
-            return [f'{r.choice(["s$", "t$"])} = {self.str()}']
+            return [f'{r.choice(["s$", "t$"])} = {self.items()}']
         if k == 9 and depth < 2:
             body = self.block(depth + 1)
             other = self.block(depth + 1) if r.random() < 0.5 else []
@@ -121,7 +123,11 @@ class Gen:
                 self.loops.pop()
                 return [f"for {v} = {lo} to {hi}{step}"] + body + [f"next {v}"]
         if k == 12:
-            return [f"c = c + g({self.num()}, {self.str()})"]
+            return [r.choice([f"c = c + g({self.num()}, {self.str()})", "restore : read a, b", "read c"])]
+        if k == 13 and depth < 2:
+            body = self.block(depth + 1)
+            k = f"k{depth}"  # a counter of its own for each depth, so every loop ends
+            return [f"{k} = 0", f"while ({k} < 4 and {self.num()})", f"  {k} = {k} + 1"] + body + ["wend"]
         return [f"{r.choice(NUM_VARS)} = {r.choice(NUM_VARS)} + {self.num()}"]
 
     def block(self, depth):
@@ -138,7 +144,7 @@ class Gen:
                   "for i = 0 to 10 : print n(i); : next i", "print",
                   "sub f(x)", "  local k", "  k = x * 2", "  return k + a", "end sub",
                   "sub g(x, y$)", "  static z", "  z = z + 1", "  t$ = t$ + left$(y$, 1)",
-                  "  return z + x", "end sub"]
+                  "  return z + x", "end sub", "data 1, 2.5, -3, 4, 5, 6, 7, 8"]
         return "\n".join(lines) + "\n"
 
 
