@@ -1,0 +1,3 @@
+// The drawing family's Qt pieces: painting the drawing records of views
+// and canvases, pens, colours, fonts and patterns.
+#include "drawing.h"

@@ -1,0 +1,4 @@
+// The lists family's Qt pieces: list boxes, drop boxes and tree boxes.
+#pragma once
+
+#include "platform.h"

@@ -1,0 +1,3 @@
+// The menus family's Qt pieces: menu bars, menus, submenus, popup menus
+// and shortcuts.
+#include "menus.h"
