@@ -2,6 +2,7 @@
 // and blanks, date and time, concatenation, token/split and glob.
 #include "builtins.h"
 #include "../engine/engine.h"
+#include "../engine/handlers.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,7 +11,9 @@
 
 static const char *const WHITE = " \t\n\v\f\r";
 
-static time_t start_time;  // taken when the handlers are registered, right before compiling
+static time_t start_time;  // taken at start-up, right before compiling
+
+void start_clock(void) { start_time = time(nullptr); }
 
 // ---------------------------------------------------------------- substrings
 
@@ -232,7 +235,7 @@ bool glob_match(const char *s, const char *p) {
 
 static const char *text_of(StackEntry *e) { return e->text ? (const char *)e->text : ""; }
 
-static void concat(Command *) {
+void run::concat(Command *) {
   StackEntry *b = pop(stSTRING);
   StackEntry *a = pop(stSTRING);
   const char *sa = text_of(a), *sb = text_of(b);
@@ -251,7 +254,7 @@ static char *take_target(StackEntry *e) {
   return t;
 }
 
-static void changestring(Command *c) {
+void run::changestring(Command *c) {
   int code = c->iarg1;
   StackEntry *s = pop(stSTRING);
   double n = 0;
@@ -303,7 +306,7 @@ static void refill_array(ArrayRecord *ar, const std::vector<std::string> &fields
   ar->elements = el;
 }
 
-static void token(Command *c) {
+void run::token(Command *c) {
   bool with_sep = c->type == TOKEN2 || c->type == SPLIT2;
   bool split_form = c->type == SPLIT || c->type == SPLIT2;
   const char *sep = with_sep ? text_of(pop(stSTRING)) : " \t";
@@ -324,7 +327,7 @@ static void token(Command *c) {
   push_number((double)fields.size());
 }
 
-static void tokenalt(Command *c) {
+void run::tokenalt(Command *c) {
   bool with_sep = c->type == TOKENALT2 || c->type == SPLITALT2;
   bool split_form = c->type == SPLITALT || c->type == SPLITALT2;
   const char *sep = with_sep ? text_of(pop(stSTRING)) : " \t";
@@ -333,23 +336,8 @@ static void tokenalt(Command *c) {
   push_string_copy(tok.c_str());
 }
 
-static void glob(Command *) {
+void run::glob(Command *) {
   StackEntry *p = pop(stSTRING);
   StackEntry *s = pop(stSTRING);
   push_number(glob_match(text_of(s), text_of(p)) ? 1 : 0);
-}
-
-void register_string_handlers(void) {
-  start_time = time(nullptr);
-  set_handler(CONCAT, concat);
-  set_handler(CHANGESTRING, changestring);
-  set_handler(TOKEN, token);
-  set_handler(TOKEN2, token);
-  set_handler(SPLIT, token);
-  set_handler(SPLIT2, token);
-  set_handler(TOKENALT, tokenalt);
-  set_handler(TOKENALT2, tokenalt);
-  set_handler(SPLITALT, tokenalt);
-  set_handler(SPLITALT2, tokenalt);
-  set_handler(GLOB, glob);
 }

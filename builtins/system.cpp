@@ -1,6 +1,7 @@
 // System built-ins: shell commands (system$, system), wait, bell, and the
 // peek/peek$/poke keys that read and change interpreter settings.
 #include "builtins.h"
+#include "../engine/handlers.h"
 
 #include "../gui/bridge/bridge.h"
 
@@ -72,7 +73,7 @@ int do_system2(const char *command) {
 
 // ---------------------------------------------------------------- wait and bell
 
-static void mywait(Command *) {
+void run::mywait(Command *) {
   double x = pop(stNUMBER)->value;
   if (!(x > 0)) return;        // negative and NaN wait nothing
   if (x > 1e9) x = 1e9;        // about 31 years: keeps the time arithmetic in range
@@ -112,7 +113,7 @@ static void mywait(Command *) {
   }
 }
 
-static void mybell(Command *) {
+void run::mybell(Command *) {
   flush_output();
   zi_beep();
 }
@@ -202,7 +203,7 @@ std::string peek3(char *key, const char *name) {
   return std::string();
 }
 
-static void poke(Command *c) {
+void run::poke(Command *c) {
   bool is_string = c->iarg2 == 's';
   StackEntry *v = pop(is_string ? stSTRING : stNUMBER);
   const char *sval = is_string && v->text ? (const char *)v->text : "";
@@ -248,10 +249,4 @@ static void poke(Command *c) {
     error(L_ERROR, "don't use quotes when poking into file");
   else
     error(L_ERROR, "invalid poke");
-}
-
-void register_system_handlers(void) {
-  set_handler(WAIT, mywait);
-  set_handler(BELL, mybell);
-  set_handler(POKE, poke);
 }

@@ -1,6 +1,7 @@
 // The interpreter's own file and the program it carries (in a section, appended
 // or compiled in), writing a bound executable, and the documentation array.
 #include <algorithm>
+#include "../engine/handlers.h"
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -629,10 +630,8 @@ void create_docu_array(void) {
 
 // ------------------------------------------------------------ BIND
 
-static void do_bind(Command *) {
+void run::do_bind(Command *) {
   StackEntry *e = pop(stSTRING);
   std::string target = e->text ? (const char *)e->text : "";
   mybind(target.c_str());
 }
-
-void register_bind_handlers(void) { set_handler(BIND, do_bind); }

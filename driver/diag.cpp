@@ -1,6 +1,7 @@
 // Diagnostics: error() with its levels, location rule and counters, the debug
 // trace of commands, the symbol and call dumps, and the allocation helpers.
 #include "zub.h"
+#include "../engine/handlers.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -178,7 +179,7 @@ void dump_sym(void) {
   error(L_DUMP, "root of symbol stack");
 }
 
-static void do_error(Command *cmd) {
+void run::do_error(Command *cmd) {
   if (stackhead) {
     for (StackEntry *e = stackhead->next; e; e = e->next) {
       if (e->kind == stRETADDCALL && e->text) {
@@ -194,7 +195,6 @@ static void do_error(Command *cmd) {
   error(L_ERROR, text);
 }
 
-void register_driver_diag_handlers(void) { set_handler(ERROR, do_error); }
 
 // A block held back for the way out: when memory runs out it is released so
 // that the fatal message and the exit path can still allocate.

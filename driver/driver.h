@@ -12,6 +12,10 @@
 // one; returns the process's exit status.
 int zub_start(int argc, char **argv);
 
+// Fills the handler table from commands.def and lets the GUI bridge index
+// its families' rows.
+void register_handlers(void);
+
 int equal(const char *name, const char *word, int min);
 void do_help(const char *word);
 void parse_arguments(int argc, char **argv);

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "../builtins/builtins.h"
 #include "../frontend/frontend.h"
 #include "../gui/bridge/bridge.h"
 #include "../io/io.h"
@@ -304,12 +305,8 @@ void initialize(void) {
   Symbol *os = get_sym("zubos$", sySTRING, 3);
   sym_set_string(os, "BeOS");
   io_initialize();
-  fill_explanation();
-  register_engine_handlers();
-  register_builtin_handlers();
-  register_io_handlers();
-  register_driver_handlers();
-  register_gui_handlers();
+  register_handlers();
+  start_clock();
 }
 
 // A crash or arithmetic fault anywhere ends the process with its message
@@ -499,9 +496,3 @@ void act_on_signal(void) {
   error(L_FATAL, text);
 }
 
-void register_driver_diag_handlers(void);
-void register_bind_handlers(void);
-void register_driver_handlers(void) {
-  register_driver_diag_handlers();
-  register_bind_handlers();
-}

@@ -1,6 +1,7 @@
 // Arrays: records of up to ten dimensions, dim with enlarging, element access,
 // array parameters by reference, shape queries and the call-or-array choice.
 #include <climits>
+#include "handlers.h"
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -61,7 +62,7 @@ static Command *conflicting_sub(const char *name) { return search_label(name, sl
 
 // ------------------------------------------------------------ dim
 
-static void dim(Command *c) {
+void run::dim(Command *c) {
   if (c->iarg1 < 0) {
     int n = count_args(0);
     if (n < 0) {
@@ -163,7 +164,7 @@ static bool pop_indices(ArrayRecord *a, int n, int *idx) {
   return ok;
 }
 
-static void doarray(Command *c) {
+void run::doarray(Command *c) {
   int mode = c->iarg2;
   Symbol *sym = resolve_array(c);
   ArrayRecord *a = sym ? (ArrayRecord *)sym->payload : nullptr;
@@ -242,7 +243,7 @@ static void doarray(Command *c) {
 
 // ------------------------------------------------------------ parameters
 
-static void arraylink(Command *c) {
+void run::arraylink(Command *c) {
   if (get_sym(c->name, syARRAY, 4)) {
     error(L_ERROR, strf("'%s()' already defined within this subroutine", strip(c->name)));
     return;
@@ -259,13 +260,13 @@ static void arraylink(Command *c) {
   if (infolevel >= L_DEBUG) error(L_DEBUG, strf("creating 0-dimensional dummy array '%s()'", strip(c->name)));
 }
 
-static void pusharrayref(Command *c) {
+void run::pusharrayref(Command *c) {
   StackEntry *e = push();
   e->kind = c->iarg1;
   e->text = my_strdup(c->name);
 }
 
-static void query_array(Command *c) {
+void run::query_array(Command *c) {
   int which = 0;
   if (c->type == ARRAYSIZE) which = to_int(pop(stNUMBER)->value);
   StackEntry *e = pop(stARRAYREF);
@@ -301,7 +302,7 @@ static bool exported_sub(const char *name) {
 }
 
 // name(...) before it is known whether name is a subroutine or an array.
-static void function_or_array(Command *c) {
+void run::function_or_array(Command *c) {
   if (conflicting_sub(c->name) || exported_sub(c->name)) {
     c->operand = c->name;
     c->name = nullptr;
@@ -314,15 +315,4 @@ static void function_or_array(Command *c) {
     if (infolevel >= L_DEBUG) error(L_DEBUG, "converting FUNCTION_OR_ARRAY to ARRAY");
   }
   skip_advance = 1;
-}
-
-void register_array_handlers(void) {
-  set_handler(DIM, dim);
-  set_handler(DOARRAY, doarray);
-  set_handler(ARRAYLINK, arraylink);
-  set_handler(PUSHARRAYREF, pusharrayref);
-  set_handler(ARRAYDIMENSION, query_array);
-  set_handler(ARRAYSIZE, query_array);
-  set_handler(FUNCTION_OR_ARRAY, function_or_array);
-  set_handler(STRINGFUNCTION_OR_ARRAY, function_or_array);
 }

@@ -1,6 +1,7 @@
 // Run-time compilation of program text, and calls of subroutines whose name
 // is computed at run time (execute, execute$).
 #include <cstring>
+#include "handlers.h"
 #include <string>
 
 #include "engine.h"
@@ -10,7 +11,7 @@ void reshufflestack(void);
 
 int compiling_at_runtime;
 
-static void compile(Command *c) {
+void run::compile(Command *c) {
   StackEntry *e = pop(stSTRING);
   std::string text = e->text ? (const char *)e->text : "";  // the parser pushes: keep a copy
   Command *self = current;
@@ -24,7 +25,7 @@ static void compile(Command *c) {
   if (failed && errorlevel > L_ERROR) error(L_ERROR, "Couldn't parse program");
 }
 
-static void execute(Command *c) {
+void run::execute(Command *c) {
   // the name lies just above the argument marker nearest to the top
   StackEntry *name = nullptr;
   for (StackEntry *e = stackhead->next; e && e->kind != stROOT; e = e->next) {
@@ -62,10 +63,4 @@ static void execute(Command *c) {
   r->text = c;
   reshufflestack();
   current = target;
-}
-
-void register_compile_handlers(void) {
-  set_handler(COMPILE, compile);
-  set_handler(EXECUTE, execute);
-  set_handler(EXECUTE2, execute);
 }

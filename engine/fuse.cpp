@@ -699,30 +699,18 @@ Quick *for_form(Command *c) {
 }
 
 // Commands that only compute values from the stack and from variables:
-// they change no variable and pop at most what the run before them pushed.
-// Sets how many entries the command pops.
+// they change no variable and pop at most what the run before them pushed
+// (the effect column of commands.def). Sets how many entries it pops.
 bool pure_value_command(Command *c, int &pops) {
-  switch (c->type) {
-    case PUSHDBL: pops = 0; return c->operand != nullptr;
-    case PUSHSTR:
-    case PUSHDBLSYM:
-    case PUSHSTRSYM: pops = 0; return true;
-    case NEGATE: pops = 1; return true;
-    case CONCAT:
-    case STREQ: case STRNE: case STRLT: case STRLE: case STRGT: case STRGE:
-      pops = 2;
-      return true;
-    case FUNCTION:
-      if (!function_only_reads(c->iarg1)) return false;
-      pops = function_arg_count(c->iarg1);
-      return true;
-    default:
-      if (binary_op(c->type) >= 0) {
-        pops = 2;
-        return true;
-      }
-      return false;
+  CommandEffect e = command_effect(c->type);
+  if (e == BY_CODE) {
+    if (!function_only_reads(c->iarg1)) return false;
+    pops = function_arg_count(c->iarg1);
+    return true;
   }
+  if (e == CHANGES || (c->type == PUSHDBL && !c->operand)) return false;
+  pops = e;
+  return true;
 }
 
 // The items appended after the variable's (or element's) push: each is a
@@ -780,12 +768,14 @@ Quick *append_form(Command *c) {
   return q;
 }
 
-// Commands from `p` on that push `want` numbers and nothing else, up to a
-// command `stop` accepts; returns that command or null.
+// Commands from `p` on that push `want` values (any number of them up to
+// MAX_INDICES when `want` < 0, their count left in `got`) and nothing else,
+// up to a command `stop` accepts; returns that command or null.
 template <class Stop>
-Command *take_indices(Command *p, int want, Stop stop) {
+Command *take_indices(Command *p, int want, Stop stop, int *got = nullptr) {
   int depth = 0;
   for (int n = 0; p && p != cmdhead && n < 64; p = p->next, n++) {
+    if (got) *got = depth;
     if (stop(p)) return want < 0 || depth == want ? p : nullptr;
     int pops;
     if (!pure_value_command(p, pops) || pops > depth) return nullptr;
@@ -799,16 +789,9 @@ Command *take_indices(Command *p, int want, Stop stop) {
 // the element's read, the items as for a variable, DOARRAY storing it.
 Quick *element_append_form(Command *c) {
   if (c->type != PUSHFREE) return nullptr;
-  Command *mark = take_indices(c->next, -1, [](Command *p) { return p->type == PUSHFREE; });
-  if (!mark) return nullptr;
-  int na = 0, depth = 0;
-  for (Command *p = c->next; p != mark; p = p->next) {
-    int pops;
-    pure_value_command(p, pops);
-    depth += 1 - pops;
-  }
-  na = depth;
-  if (na < 1) return nullptr;
+  int na = 0;
+  Command *mark = take_indices(c->next, -1, [](Command *p) { return p->type == PUSHFREE; }, &na);
+  if (!mark || na < 1) return nullptr;
   Command *read = take_indices(mark->next, na, [](Command *p) {
     return (p->type == STRINGFUNCTION_OR_ARRAY || (p->type == DOARRAY && p->iarg2 == 2)) && p->name;
   });

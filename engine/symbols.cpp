@@ -2,6 +2,7 @@
 // invocation, the lookup modes, locals, statics and reference invalidation.
 #include "zub.h"
 #include "engine.h"
+#include "handlers.h"
 
 #include <cstring>
 #include <malloc.h>
@@ -245,11 +246,11 @@ void clearrefs(Command *cmd) {
 
 // ------------------------------------------------------------ handlers
 
-static void h_pushsymlist(Command *) { pushsymlist(); }
-static void h_popsymlist(Command *) { popsymlist(); }
-static void h_clearrefs(Command *c) { clearrefs(c); }
+void run::h_pushsymlist(Command *) { pushsymlist(); }
+void run::h_popsymlist(Command *) { popsymlist(); }
+void run::h_clearrefs(Command *c) { clearrefs(c); }
 
-static void makelocal(Command *c) {
+void run::makelocal(Command *c) {
   if (get_sym(c->name, c->iarg1, 4)) {
     error(L_ERROR, strf("local variable '%s' already defined within this subroutine", strip(c->name)));
     return;
@@ -257,7 +258,7 @@ static void makelocal(Command *c) {
   if (c->name) create_local(c->name, c->iarg1);  // what get_sym's mode 2 does for a missing name
 }
 
-static void makestatic(Command *c) {
+void run::makestatic(Command *c) {
   std::string full = c->name ? c->name : "";
   std::string plain = full.substr(0, full.find('@'));
   if (get_sym(plain.c_str(), c->iarg1, 4)) {
@@ -269,17 +270,8 @@ static void makestatic(Command *c) {
   link_symbols(local, global);
 }
 
-static void numparam(Command *c) {
+void run::numparam(Command *c) {
   Symbol *s = get_sym(c->name, syNUMBER, 2);
   int n = count_args(0);
   s->value = n < 0 ? -n : n;
-}
-
-void register_symbol_handlers(void) {
-  set_handler(PUSHSYMLIST, h_pushsymlist);
-  set_handler(POPSYMLIST, h_popsymlist);
-  set_handler(CLEARREFS, h_clearrefs);
-  set_handler(MAKELOCAL, makelocal);
-  set_handler(MAKESTATIC, makestatic);
-  set_handler(NUMPARAM, numparam);
 }

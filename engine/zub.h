@@ -168,16 +168,8 @@ typedef void (*handler_fn)(Command *);
 extern handler_fn handlers[LAST_COMMAND + 1];
 void set_handler(int type, handler_fn fn);
 
-// Each subsystem fills its entries of the handler table.
-void register_engine_handlers(void);
-void register_builtin_handlers(void);
-void register_io_handlers(void);
-void register_driver_handlers(void);
-void register_gui_handlers(void);
-
 // ---------------------------------------------------------------- command list
 
-void fill_explanation(void);
 Command *add_command(int type, const char *name);
 void init_command_list(void);
 void run_it(ZubInterface *application);

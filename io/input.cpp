@@ -2,6 +2,7 @@
 // character at a time from the console or a file, items split at blanks.
 #include <cstring>
 #include <stdio_ext.h>
+#include "../engine/handlers.h"
 
 #include "io.h"
 
@@ -77,7 +78,7 @@ static void push_item(int kind, const std::string &item) {
   push_number(v);
 }
 
-static void myread(Command *c) {
+void run::myread(Command *c) {
   bool line = c->iarg1 != 0;
   int kind = c->iarg2;
   std::string item;
@@ -130,11 +131,6 @@ static void myread(Command *c) {
   push_item(kind, item);
 }
 
-static void chkprompt(Command *) {
+void run::chkprompt(Command *) {
   if (cinstr == stdin && !console_line_pending() && !prompted) onestring("?");
-}
-
-void register_input_handlers(void) {
-  set_handler(READ, myread);
-  set_handler(CHKPROMPT, chkprompt);
 }

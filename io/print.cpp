@@ -1,6 +1,7 @@
 // PRINT and the current stream: switching streams around a statement, the
 // direction check, the number spacing rule and the writing of one string.
 #include <climits>
+#include "../engine/handlers.h"
 #include <cmath>
 #include <cstring>
 #include <stdio_ext.h>
@@ -94,7 +95,7 @@ std::string number_text(double x, bool space) {
   return std::string(buf, n);
 }
 
-static void print(Command *c) {
+void run::print(Command *c) {
   if (!checkstream()) return;
   switch (c->iarg2) {
     case 'd': {
@@ -148,7 +149,7 @@ static void print(Command *c) {
   }
 }
 
-static void pushstream(Command *c) {
+void run::pushstream(Command *c) {
   int n = to_int(pop(stNUMBER)->value);
   if (badstream(n, 0)) {
     push_number(currstr);  // keeps the stack balanced for the restore
@@ -161,24 +162,11 @@ static void pushstream(Command *c) {
   myswitch(n);
 }
 
-static void popstream(Command *) {
+void run::popstream(Command *) {
   int n = to_int(pop(stNUMBER)->value);
   if (infolevel >= L_DEBUG) error(L_DEBUG, strf("popping %d from stack, switching to it", n));
   myswitch(n);
 }
 
-static void onestring_command(Command *c) { onestring(c->operand ? (const char *)c->operand : ""); }
+void run::onestring_command(Command *c) { onestring(c->operand ? (const char *)c->operand : ""); }
 
-void register_terminal_handlers(void);
-void register_stream_handlers(void);
-void register_input_handlers(void);
-
-void register_io_handlers(void) {
-  set_handler(PRINT, print);
-  set_handler(cPUSHSTREAM, pushstream);
-  set_handler(cPOPSTREAM, popstream);
-  set_handler(ONESTRING, onestring_command);
-  register_input_handlers();
-  register_stream_handlers();
-  register_terminal_handlers();
-}

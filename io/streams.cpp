@@ -1,6 +1,7 @@
 // The stream table: numbering and validation, OPEN, CLOSE, SEEK, EOF, TELL,
 // single bytes in and out, the last stream error, and output ordering.
 #include <cerrno>
+#include "../engine/handlers.h"
 #include <climits>
 #include <cstring>
 #include <poll.h>
@@ -116,7 +117,7 @@ static int mode_bits(const std::string &mode) {
   return 0;
 }
 
-static void myopen(Command *c) {
+void run::myopen(Command *c) {
   int flags = c->iarg2;
   std::string mode = (flags & 2) ? pop_text() : "r";
   std::string name = pop_text();
@@ -162,11 +163,11 @@ static void myopen(Command *c) {
 }
 
 // CHECKOPEN and CHECKSEEK: the statement forms stop on failure.
-static void checkopen(Command *) {
+void run::checkopen(Command *) {
   if (pop(stNUMBER)->value <= 0) error(L_ERROR, errorstring ? errorstring : "");
 }
 
-static void myclose(Command *) {
+void run::myclose(Command *) {
   int n = pop_int();
   if (n == STDIO_STREAM || n == -STDIO_STREAM) return;
   if (badstream(n, 0)) return;
@@ -184,7 +185,7 @@ static void myclose(Command *) {
 
 // ------------------------------------------------------------ positioning
 
-static void myseek(Command *c) {
+void run::myseek(Command *c) {
   std::string mode = c->type == SEEK2 ? pop_text() : "begin";
   for (char &ch : mode) ch = (char)tolower((unsigned char)ch);
   int offset = pop_int();
@@ -263,7 +264,7 @@ static void console_write(const char *text, size_t len) {
 
 // ------------------------------------------------------------ eof, tell, peek, poke
 
-static void testeof(Command *) {
+void run::testeof(Command *) {
   int n = pop_int();
   if (n == STDIO_STREAM) {
     push_number(console_eof());
@@ -316,7 +317,7 @@ double peekfile(int n) {
   return ch == EOF ? -1 : ch;
 }
 
-static void pokefile(Command *c) {
+void run::pokefile(Command *c) {
   bool is_string = c->iarg2 == 'S';
   std::string text;
   double value = 0;
@@ -351,15 +352,4 @@ static void pokefile(Command *c) {
   stream_operation(f);
   note_output_target(f);
   fwrite(text.data(), 1, text.size(), f);
-}
-
-void register_stream_handlers(void) {
-  set_handler(OPEN, myopen);
-  set_handler(CHECKOPEN, checkopen);
-  set_handler(CHECKSEEK, checkopen);
-  set_handler(CLOSE, myclose);
-  set_handler(SEEK, myseek);
-  set_handler(SEEK2, myseek);
-  set_handler(TESTEOF, testeof);
-  set_handler(POKEFILE, pokefile);
 }

@@ -2,6 +2,7 @@
 // attributes, output and line input on the screen, and leaving the screen.
 #define NCURSES_WIDECHAR 1
 #include <ncurses.h>
+#include "../engine/handlers.h"
 #include <term.h>
 
 #include <cctype>
@@ -266,14 +267,14 @@ void terminal_getline(std::string &out, size_t max) {
 
 // ------------------------------------------------------------ commands
 
-static void clearscreen(Command *) {
+void run::clearscreen(Command *) {
   curinit();
   if (!curinized) return;
   wclear(stdscr);
   wrefresh(stdscr);
 }
 
-static void mymove(Command *) {
+void run::mymove(Command *) {
   int y = to_int(pop(stNUMBER)->value);
   int x = to_int(pop(stNUMBER)->value);
   if (y < 0) y = 0;
@@ -291,7 +292,7 @@ static std::string pop_text(void) {
   return e->text ? (const char *)e->text : "";
 }
 
-static void colour(Command *c) {
+void run::colour(Command *c) {
   int kind = c->iarg1;
   if (kind == 0) {
     terminal_reset_attributes();
@@ -367,7 +368,7 @@ std::string getchars(int x1, int y1, int x2, int y2) {
   return out;
 }
 
-static void putchars(Command *) {
+void run::putchars(Command *) {
   int y = to_int(pop(stNUMBER)->value);
   int x = to_int(pop(stNUMBER)->value);
   std::string s = pop_text();
@@ -397,11 +398,4 @@ static void putchars(Command *) {
   long long ey = (long long)y + h, ex = (long long)x + w;
   if (ey >= 0 && ey < LINES && ex >= 0 && ex < COLS) wmove(stdscr, (int)ey, (int)ex);
   wrefresh(stdscr);
-}
-
-void register_terminal_handlers(void) {
-  set_handler(CLEARSCR, clearscreen);
-  set_handler(MOVE, mymove);
-  set_handler(COLOUR, colour);
-  set_handler(PUTCHAR, putchars);
 }

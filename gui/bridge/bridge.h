@@ -20,6 +20,9 @@ void zi_SetMainFileName(const char *name, ZubInterface *app);
 std::string zi_GetApplicationDirectory(ZubInterface *app);
 void zi_SetCurrentLineNumber(int line, const char *file, ZubInterface *app);
 
+// Indexes every family's statement and function rows (once, at start-up).
+void register_gui_handlers(void);
+
 // GUI function codes: `args` are the popped arguments in source order (valid
 // until the next push); pushes the one result.
 void gui_function(Command *cmd, int code, StackEntry **args, int nargs);

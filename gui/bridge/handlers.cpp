@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../../engine/handlers.h"
 #include "../../engine/zub.h"
 #include "bridge.h"
 #include "rows.h"
@@ -31,8 +32,14 @@ ZubInterface *app_at(Command *c) {
 const GuiStatementRow *statement_of[LAST_COMMAND + 1];
 std::vector<const GuiFunctionRow *> function_of;
 
-void gui_statement(Command *cmd) {
+}  // namespace
+
+void run::gui_statement(Command *cmd) {
   const GuiStatementRow *row = statement_of[cmd->type];
+  if (!row) {
+    run::not_implemented(cmd);
+    return;
+  }
   GuiArg a[10];
   int n = (int)strlen(row->args);
   for (int i = n - 1; i >= 0; i--) {
@@ -50,14 +57,11 @@ void gui_statement(Command *cmd) {
   }
 }
 
-}  // namespace
-
 void register_gui_handlers(void) {
   for (const GuiFamilyRows *f : families) {
     for (size_t i = 0; i < f->nstatements; i++) {
       const GuiStatementRow &s = f->statements[i];
       statement_of[s.type] = &s;
-      set_handler(s.type, gui_statement);
     }
     for (size_t i = 0; i < f->nfunctions; i++) {
       const GuiFunctionRow &r = f->functions[i];
