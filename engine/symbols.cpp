@@ -60,6 +60,7 @@ Symbol *create_symbol(int type, const char *name) {
     s->name = new_name_buffer(len);
     memcpy(s->name, name, len + 1);
   }
+  s->namelen = len;
   s->type = type;
   s->link = nullptr;
   s->next = nullptr;
@@ -103,20 +104,12 @@ void sym_set_string(Symbol *s, const char *text) {
 
 static const char *array_mark(int type) { return type == syARRAY ? "()" : ""; }
 
-static inline bool same_name(const char *a, const char *b) {
-  while (*a == *b) {
-    if (!*a) return true;
-    a++;
-    b++;
-  }
-  return false;
-}
-
 // Search one list; counts the symbols compared.
 static Symbol *search(SymbolList *l, const char *name, int type, int *compared) {
+  size_t len = strlen(name);
   for (Symbol *s = l->first; s; s = s->next) {
     (*compared)++;
-    if (s->type == type && same_name(s->name, name)) return s;
+    if (s->type == type && s->namelen == len && !memcmp(s->name, name, len)) return s;
   }
   return nullptr;
 }
