@@ -25,7 +25,7 @@ enum NodeOp { N_CONST, N_VAR, N_ADD, N_MIN, N_MUL, N_DIV, N_NEG, N_LT, N_GT, N_L
               N_ANDSHORT, N_ORSHORT, N_READ, N_LENVAR,
               // string operands of a comparison (never a value of their own)
               N_SCONST, N_SVAR, N_SLEFT, N_SRIGHT, N_SMID, N_SMID2,
-              N_SREL };
+              N_SREL, N_INSTR };
 
 inline bool string_node(int op) { return op >= N_SCONST && op <= N_SMID2; }
 inline bool value_node(int op) { return op != N_MARK && !string_node(op); }
@@ -46,7 +46,7 @@ struct Node {
   int first;      // string operand: the node of its string leaf
 };
 
-enum ItemKind { I_ASSIGN, I_PUSH, I_DECIDE, I_ASET, I_READSTR, I_RESTORE };
+enum ItemKind { I_ASSIGN, I_PUSH, I_DECIDE, I_ASET, I_READSTR, I_RESTORE, I_STRSET };
 
 // Flat code of a tree: the operators of numbers run in post-order, each
 // writing a register (the node's index); any other node runs as its tree.
@@ -151,6 +151,25 @@ inline Command *next_data(Command *c) {
   return pos;
 }
 
+// Stores n bytes as a string variable's text. The plain store releases the
+// old text, so nothing refers to it: its buffer is reused when the text fits
+// (the bytes may lie inside it).
+void set_var_text(Symbol *sym, const char *text, size_t n) {
+  char *old = (char *)sym->payload;
+  if (old && malloc_usable_size(old) > n) {
+    memmove(old, text, n);
+    old[n] = 0;
+  } else {
+    char *p = (char *)my_malloc(n + 1);
+    memcpy(p, text, n);
+    p[n] = 0;
+    sym->payload = p;
+    if (old) my_free(old);
+  }
+  sym->sized = (char *)sym->payload;
+  sym->size = n;
+}
+
 // READ of a string into a variable.
 void read_string(const Item &it) {
   Command *c = it.cmd;
@@ -167,19 +186,8 @@ void read_string(const Item &it) {
     if (endreason) failed = it.store;
     return;
   }
-  Symbol *sym = str_var(it.store);
-  char *old = (char *)sym->payload;
   const char *text = pos->operand ? (const char *)pos->operand : "";
-  size_t n = strlen(text);
-  // the plain store releases the old text, so nothing refers to it: reuse it
-  if (old && malloc_usable_size(old) > n) {
-    memcpy(old, text, n + 1);
-  } else {
-    sym->payload = my_strdup(text);
-    if (old) my_free(old);
-  }
-  sym->sized = (char *)sym->payload;
-  sym->size = n;
+  set_var_text(str_var(it.store), text, strlen(text));
   c->lib->data_pos = pos->next_link;
 }
 
@@ -316,9 +324,22 @@ double string_relation(const Node &n) {
   }
 }
 
+// instr(a$, b$): where b$ starts in a$ (from 1), 0 when absent or empty.
+double string_position(const Node &n) {
+  View a = eval_view(*n.lp);
+  if (failed) return 0;
+  View b = eval_view(*n.rp);
+  if (failed) return 0;
+  long long la = measured(a), lb = measured(b);
+  if (lb == 0) return 0;
+  const void *hit = memmem(a.p, (size_t)la, b.p, (size_t)lb);
+  return hit ? (double)((const char *)hit - a.p) + 1 : 0;
+}
+
 double eval_node(const Node &n) {
   switch (n.op) {
     case N_SREL: return string_relation(n);
+    case N_INSTR: return string_position(n);
     case N_MARK: return 0;
     case N_READ: {
       Command *pos = next_data(n.cmd);
@@ -565,6 +586,21 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
       trees.pop_back();
       n.l = trees.back();
       trees.pop_back();
+    } else if (t == FUNCTION && c->iarg1 == fINSTR && trees.size() >= 2 &&
+               string_node(q->nodes[trees.back()].op) && string_node(q->nodes[trees[trees.size() - 2]].op)) {
+      n.op = N_INSTR;
+      n.r = trees.back();
+      trees.pop_back();
+      n.l = trees.back();
+      trees.pop_back();
+    } else if (statements && t == POPSTRSYM && c->name && trees.size() == 1 &&
+               string_node(q->nodes[trees.back()].op) && q->nodes[trees.back()].op != N_SCONST &&
+               q->nodes[trees.back()].op != N_SVAR) {
+      // a substring stored in a variable: its bytes copied straight from the source
+      q->items.push_back({I_STRSET, c, trees.back(), nullptr});
+      trees.pop_back();
+      last = c;
+      continue;
     } else if (t == PUSHFREE) {
       n.op = N_MARK;
     } else if ((t == FUNCTION_OR_ARRAY && c->name && !search_label(c->name, slFUNCTION | slSUBLINK)) ||
@@ -931,7 +967,7 @@ Operand flatten(Quick *q, int i) {
 void flatten_items(Quick *q) {
   if (q->nodes.size() > MAX_FLAT_NODES) return;
   for (Item &it : q->items) {
-    if (it.root < 0) continue;
+    if (it.root < 0 || it.kind == I_STRSET) continue;
     it.begin = q->code.size();
     it.result = flatten(q, it.root);
     it.end = q->code.size();
@@ -948,7 +984,7 @@ void flatten_items(Quick *q) {
     place(op.b);
   }
   for (Item &it : q->items)
-    if (it.root >= 0) place(it.result);
+    if (it.root >= 0 && it.kind != I_STRSET) place(it.result);
   q->flat = true;
 }
 
@@ -1045,6 +1081,15 @@ bool run_numeric(Quick *q) {
     }
     if (it.kind == I_RESTORE) {
       if (it.cmd->lib) it.cmd->lib->data_pos = (Command *)it.cmd->operand;
+      continue;
+    }
+    if (it.kind == I_STRSET) {
+      View v = eval_view(q->nodes[it.root]);
+      if (failed) {
+        current = failed;
+        return true;
+      }
+      set_var_text(str_var(it.cmd), v.p, (size_t)measured(v));
       continue;
     }
     double v = q->flat ? run_code(q, it) : eval(q, it.root);

@@ -34,6 +34,8 @@ class Gen:
             return r.choice(NUM_VARS + self.loops) if self.loops or k < 0.8 else r.choice(NUM_VARS)
         k = r.randrange(13)
         if k == 12:
+            if r.random() < 0.4:
+                return f"instr({self.str(d + 1)}, {self.str(d + 1)})"
             return f"({self.str(d + 1)} {r.choice(['=', '<>', '<', '>='])} {self.str(d + 1)})"
         if k < 5:
             op = r.choice(["+", "-", "*", "/", "<", ">", "<=", ">=", "=", "<>", " and ", " or "])
