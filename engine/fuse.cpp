@@ -305,13 +305,23 @@ View eval_view(const Node &n) {
   }
 }
 
+// Both string operands of n, measured, in the order the plain run pushes
+// them; false when the run ends on the way.
+bool two_views(const Node &n, View &a, View &b) {
+  a = eval_view(*n.lp);
+  if (failed) return false;
+  b = eval_view(*n.rp);
+  if (failed) return false;
+  measured(a);
+  measured(b);
+  return true;
+}
+
 // The comparison of the plain string operators, without copying either side.
 double string_relation(const Node &n) {
-  View a = eval_view(*n.lp);
-  if (failed) return 0;
-  View b = eval_view(*n.rp);
-  if (failed) return 0;
-  long long la = measured(a), lb = measured(b);
+  View a, b;
+  if (!two_views(n, a, b)) return 0;
+  long long la = a.len, lb = b.len;
   int cmp = memcmp(a.p, b.p, (size_t)(la < lb ? la : lb));
   if (!cmp) cmp = la < lb ? -1 : la > lb ? 1 : 0;
   switch (n.cmd->type) {
@@ -326,11 +336,9 @@ double string_relation(const Node &n) {
 
 // instr(a$, b$): where b$ starts in a$ (from 1), 0 when absent or empty.
 double string_position(const Node &n) {
-  View a = eval_view(*n.lp);
-  if (failed) return 0;
-  View b = eval_view(*n.rp);
-  if (failed) return 0;
-  long long la = measured(a), lb = measured(b);
+  View a, b;
+  if (!two_views(n, a, b)) return 0;
+  long long la = a.len, lb = b.len;
   if (lb == 0) return 0;
   const void *hit = memmem(a.p, (size_t)la, b.p, (size_t)lb);
   return hit ? (double)((const char *)hit - a.p) + 1 : 0;
