@@ -1358,9 +1358,10 @@ bool run_one(Command *c) {
         StackEntry *e = push();
         e->kind = stSTRING;
         e->text = (void *)text;
+        // the length of the variable borrowed last still holds for its entry,
+        // unless its released text's address is now this constant's
         e->value = BORROWED_MARK;
-        borrow_text = text;
-        borrow_len = -1;
+        if (text == borrow_text) borrow_text = nullptr;
         current = c;
         return true;
       }
