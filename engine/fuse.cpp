@@ -25,9 +25,10 @@ enum NodeOp { N_CONST, N_VAR, N_ADD, N_MIN, N_MUL, N_DIV, N_NEG, N_LT, N_GT, N_L
               N_ANDSHORT, N_ORSHORT, N_READ, N_LENVAR,
               // string operands of a comparison (never a value of their own)
               N_SCONST, N_SVAR, N_SLEFT, N_SRIGHT, N_SMID, N_SMID2,
+              N_STR,  // str$ of a number, only in an appended item
               N_SREL, N_INSTR };
 
-inline bool string_node(int op) { return op >= N_SCONST && op <= N_SMID2; }
+inline bool string_node(int op) { return op >= N_SCONST && op <= N_STR; }
 inline bool value_node(int op) { return op != N_MARK && !string_node(op); }
 
 enum { MAX_INDICES = 10 };
@@ -44,6 +45,7 @@ struct Node {
   const Node *ap[MAX_INDICES];
   Command *jump;  // a and b / a or b: the jump that skips b when a decides
   int first;      // string operand: the node of its string leaf
+  mutable std::string text;  // N_STR: the text made last
 };
 
 enum ItemKind { I_ASSIGN, I_PUSH, I_DECIDE, I_ASET, I_READSTR, I_RESTORE, I_STRSET };
@@ -101,6 +103,9 @@ struct Quick {
   // ends each item
   std::vector<Command *> middle;
   std::vector<Command *> concats;
+  std::vector<size_t> item_end;  // where each item's commands end in `middle`
+  std::vector<int> item_view;    // the string tree an item is, or -1: run by the handlers
+  bool views = false;            // some item is a tree
   Command *store;  // POPSTRSYM, or DOARRAY storing an element
   // element append: the element's read (indices before it are pushed twice)
   Command *read = nullptr;
@@ -277,6 +282,9 @@ View view_fromto(View v, long long from, long long to) {
 
 View eval_view(const Node &n) {
   switch (n.op) {
+    case N_STR:
+      n.text = str_default(eval_ptr(n.lp));
+      return {n.text.data(), (long long)n.text.size()};
     case N_SCONST: return {(const char *)n.cmd->operand ? (const char *)n.cmd->operand : "", (long long)n.k};
     case N_SVAR: {
       Symbol *sym = str_var(n.cmd);
@@ -469,7 +477,7 @@ struct Shortcut {
   Command *last;
 };
 
-Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statements) {
+Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statements, bool strings_ok = false) {
   Command *last = nullptr;
   std::vector<Shortcut> open;
   std::vector<Shortcut> leaves;  // the form before each string leaf (depth: the leaf's node)
@@ -496,7 +504,7 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
     if (!open.empty() && open.back().labelled) {
       // only the AND (OR) itself may follow the label
       Shortcut &sc = open.back();
-      Node n{t == AND ? N_ANDSHORT : N_ORSHORT, c, 0, -1, -1, nullptr, nullptr, 0, {}, {}, sc.jump, -1};
+      Node n{t == AND ? N_ANDSHORT : N_ORSHORT, c, 0, -1, -1, nullptr, nullptr, 0, {}, {}, sc.jump, -1, {}};
       n.r = trees.back();
       trees.pop_back();
       n.l = trees.back();
@@ -507,7 +515,7 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
       last = c;
       continue;
     }
-    Node n{-1, c, 0, -1, -1, nullptr, nullptr, 0, {}, {}, nullptr, -1};
+    Node n{-1, c, 0, -1, -1, nullptr, nullptr, 0, {}, {}, nullptr, -1, {}};
     if (t == PUSHDBL && c->operand) {
       n.op = N_CONST;
       n.k = *(double *)c->operand;
@@ -594,6 +602,11 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
       trees.pop_back();
       n.l = trees.back();
       trees.pop_back();
+    } else if (strings_ok && t == FUNCTION && c->iarg1 == fSTR && !trees.empty() &&
+               value_node(q->nodes[trees.back()].op)) {
+      n.op = N_STR;
+      n.l = trees.back();
+      trees.pop_back();
     } else if (t == FUNCTION && c->iarg1 == fINSTR && trees.size() >= 2 &&
                string_node(q->nodes[trees.back()].op) && string_node(q->nodes[trees[trees.size() - 2]].op)) {
       n.op = N_INSTR;
@@ -664,7 +677,7 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
   // the first string operand left over: the form leaves only numbers
   const Shortcut *back = open.empty() ? nullptr : &open.front();
   for (int t : trees) {
-    if (!string_node(q->nodes[t].op)) continue;
+    if (strings_ok || !string_node(q->nodes[t].op)) continue;
     for (const Shortcut &l : leaves)
       if ((int)l.depth == q->nodes[t].first && (!back || l.nodes < back->nodes)) back = &l;
   }
@@ -766,6 +779,7 @@ Command *take_items(Quick *q, Command *p) {
   for (; p && p != cmdhead && q->middle.size() < 64; p = p->next) {
     if (p->type == CONCAT && depth == 1) {
       q->concats.push_back(p);
+      q->item_end.push_back(q->middle.size());
       depth = 0;
       Command *n = p->next;
       if (n && n != cmdhead && (n->type == POPSTRSYM || n->type == DOARRAY)) return n;
@@ -777,6 +791,31 @@ Command *take_items(Quick *q, Command *p) {
     q->middle.push_back(p);
   }
   return nullptr;
+}
+
+// Items that are string trees (constants, variables, their substrings, str$
+// of a number) are appended from where their bytes are, without a push.
+void find_view_items(Quick *q) {
+  size_t from = 0;
+  for (size_t k = 0; k < q->concats.size(); k++) {
+    size_t to = q->item_end[k];
+    int view = -1;
+    if (to > from) {
+      size_t nodes = q->nodes.size(), arrays = q->arrays.size();
+      std::vector<int> trees;
+      Command *end = take_numeric(q, q->middle[from], trees, false, true);
+      if (end == q->middle[to - 1] && trees.size() == 1 && string_node(q->nodes[trees[0]].op)) {
+        view = trees[0];
+        q->views = true;
+      } else {
+        q->nodes.resize(nodes);
+        q->arrays.resize(arrays);
+        q->ready_type.resize(arrays);
+      }
+    }
+    q->item_view.push_back(view);
+    from = to;
+  }
 }
 
 // a$ = a$ + x + y ...: PUSHSTRSYM a$, then for each item its commands and
@@ -793,8 +832,9 @@ Quick *append_form(Command *c) {
   }
   q->store = st;
   q->last = st;
+  find_view_items(q);
   std::vector<Command *> &middle = q->middle;
-  if (q->concats.size() == 1 && !middle.empty()) {
+  if (!q->views && q->concats.size() == 1 && !middle.empty()) {
     Command *end = take_numeric(q, middle[0], q->prefix_trees, false);
     if (end) {
       q->prefix = (size_t)count_commands(middle[0], end);
@@ -851,6 +891,7 @@ Quick *element_append_form(Command *c) {
   q->na = na;
   q->store = st;
   q->last = st;
+  find_view_items(q);
   return q;
 }
 
@@ -1156,24 +1197,53 @@ void push_borrowed(Symbol *s) {
   borrow_len = s->sized == s->payload ? (long long)s->size : -1;
 }
 
-// Runs the commands of the items by their handlers; a variable's text is
-// pushed without a copy, since only the items' readers take it. False when
-// the run ends.
-bool run_items(Quick *q, size_t from) {
-  for (size_t i = from; i < q->middle.size(); i++) {
-    Command *p = q->middle[i];
-    current = p;
-    if (p->type == PUSHSTRSYM && p->name) {
-      Symbol *s = str_var(p);
-      if (s->payload) {
-        push_borrowed(s);
-        continue;
+// Runs the commands of the items from middle[from] on by their handlers
+// (a variable's text is pushed without a copy, since only the items' readers
+// take it) and evaluates the items that are trees, in order; then takes
+// every item's text and length (the values of the handlers' items from the
+// stack, the last on top). False when the run ends.
+bool collect_items(Quick *q, size_t from, const char **text, size_t *len) {
+  size_t n = q->concats.size();
+  bool trees = q->views && arrays_ready(q);
+  failed = nullptr;
+  size_t begin = 0;
+  for (size_t k = 0; k < n; k++) {
+    size_t end = q->item_end[k];
+    if (trees && q->item_view[k] >= 0) {
+      View v = eval_view(q->nodes[q->item_view[k]]);
+      if (failed) {
+        current = failed;
+        return false;
       }
+      text[k] = v.p;
+      len[k] = (size_t)measured(v);
+    } else {
+      for (size_t i = begin > from ? begin : from; i < end; i++) {
+        Command *p = q->middle[i];
+        current = p;
+        if (p->type == PUSHSTRSYM && p->name) {
+          Symbol *s = str_var(p);
+          if (s->payload) {
+            push_borrowed(s);
+            continue;
+          }
+        }
+        handlers[p->type](p);
+        if (endreason) return false;
+      }
+      text[k] = nullptr;
     }
-    handlers[p->type](p);
-    if (endreason) return false;
+    begin = end;
   }
-  return true;
+  for (size_t k = n; k-- > 0;) {
+    if (text[k]) continue;
+    current = q->concats[k];
+    StackEntry *e = pop(stSTRING);
+    text[k] = e->text ? (const char *)e->text : "";
+    long long known = borrowed_length(e);  // only for a borrowed text: an owned one may reuse its address
+    len[k] = known >= 0 ? (size_t)known : strlen(text[k]);
+  }
+  return !endreason;
 }
 
 // Appends xl bytes to *slot, whose text has `ol` bytes; the buffer grows by
@@ -1197,23 +1267,12 @@ bool grow_text(char **slot, size_t ol, const char *x, size_t xl) {
   return true;
 }
 
-// Pops the items' values (the last on top) and appends them to the text in
-// *slot of `ol` bytes; returns the new length.
-size_t append_items(Quick *q, char **slot, size_t ol) {
-  size_t n = q->concats.size();
-  const char *text[64];
-  size_t len[64];
+// Appends the n texts to the text in *slot of `ol` bytes; returns the new
+// length.
+size_t append_texts(char **slot, size_t ol, const char **text, const size_t *len, size_t n) {
   bool alias = false;
-  for (size_t k = n; k-- > 0;) {
-    current = q->concats[k];
-    StackEntry *e = pop(stSTRING);
-    text[k] = e->text ? (const char *)e->text : "";
-    long long known = borrowed_length(e);  // only for a borrowed text: an owned one may reuse its address
-    len[k] = known >= 0 ? (size_t)known : strlen(text[k]);
-    alias |= *slot && text[k] == *slot;
-  }
-  if (endreason) return ol;
-  if (alias) {  // an item is the target itself: its text before the append
+  for (size_t k = 0; k < n; k++) alias |= *slot && text[k] >= *slot && text[k] <= *slot + ol;
+  if (alias) {  // an item lies in the target itself: its bytes before the append
     std::string all;
     for (size_t k = 0; k < n; k++) all.append(text[k], len[k]);
     if (!grow_text(slot, ol, all.data(), all.size())) return ol;
@@ -1253,11 +1312,13 @@ bool run_append(Command *head, Quick *q) {
     for (size_t i = 0; i < n; i++) push_number(v[i]);
     from = q->prefix;
   }
-  if (!run_items(q, from)) return true;
+  const char *text[64];
+  size_t len[64];
+  if (!collect_items(q, from, text, len)) return true;
   Symbol *sym = str_var(q->store);
   char *old = (char *)sym->payload;
   size_t ol = old ? (sym->sized == old ? sym->size : strlen(old)) : 0;
-  size_t nl = append_items(q, (char **)&sym->payload, ol);
+  size_t nl = append_texts((char **)&sym->payload, ol, text, len, q->concats.size());
   sym->sized = (char *)sym->payload;
   sym->size = nl;
   if (!endreason) current = q->store;
@@ -1319,7 +1380,9 @@ bool run_element_append(Command *head, Quick *q) {
   for (int i = 0; i < na; i++)
     if (idx[i] < 0 || idx[i] >= a->bounds[i]) return true;
   for (int i = 0; i <= na; i++) pop(stANY);  // the read's indices and marker
-  if (!run_items(q, 0)) return true;
+  const char *text[64];
+  size_t len[64];
+  if (!collect_items(q, 0, text, len)) return true;
   char **slot = (char **)a->elements + ind_to_off(idx, a);
   char *old = *slot;
   size_t ol = 0;
@@ -1328,8 +1391,7 @@ bool run_element_append(Command *head, Quick *q) {
     ol = it != element_length.end() ? it->second : strlen(old);
     if (it != element_length.end()) element_length.erase(it);
   }
-  size_t nl = append_items(q, slot, ol);
-  if (endreason) return true;
+  size_t nl = append_texts(slot, ol, text, len, q->concats.size());
   for (int i = 0; i <= na; i++) pop(stANY);  // the store's indices and marker
   if (element_length.size() >= MAX_KNOWN_ELEMENTS) element_length.clear();
   if (*slot) {

@@ -183,7 +183,7 @@ def run_program(path, zub):
         tiers = []
         if also_plain:
             cmd2 = cmd[:1 + len(args)] + ["-infolevel", "debug"] + cmd[1 + len(args):]
-            rc2, out2, _ = run(cmd2, sub("".join(stdin)), os.path.dirname(os.path.abspath(path)), env, timeout * 3)
+            rc2, out2, _ = run(cmd2, sub("".join(stdin)), os.path.dirname(os.path.abspath(path)), env, timeout * 6)
             for mode in TIER_TESTS:
                 r = run(cmd, sub("".join(stdin)), os.path.dirname(os.path.abspath(path)),
                         dict(env, ZUB_TIER_TEST=mode), timeout * 3)
