@@ -9,11 +9,13 @@ program runs once and its output must equal zub's (white space aside).
     bench/run.py [--zub build/zub] [--runs 5] [NAME ...]
 """
 import argparse
+import atexit
 import os
 import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PEERS = [("lua", "lua5.4", "lua"), ("python", "python3", "py"), ("gambas", "gbs3", "gbs")]
@@ -30,13 +32,20 @@ def output(cmd):
     return b"".join(p.stdout.split())
 
 
+_launcher = []
+
+
 def launcher():
-    """Compiles the small launcher that measures one run."""
-    exe = "/tmp/zub_bench_measure"
-    src = os.path.join(HERE, "measure.c")
-    if not os.path.exists(exe) or os.path.getmtime(exe) < os.path.getmtime(src):
-        subprocess.run(["cc", "-O2", "-o", exe, src], check=True)
-    return exe
+    """Compiles the small launcher that measures one run, once per run of
+    this script, into a folder of its own (several runs at once on one
+    machine must not rebuild each other's)."""
+    if not _launcher:
+        folder = tempfile.mkdtemp(prefix="zub_bench_")
+        atexit.register(shutil.rmtree, folder, True)
+        exe = os.path.join(folder, "measure")
+        subprocess.run(["cc", "-O2", "-o", exe, os.path.join(HERE, "measure.c")], check=True)
+        _launcher.append(exe)
+    return _launcher[0]
 
 
 def measure(cmd, runs):
