@@ -54,6 +54,12 @@ bool platform_key(const QKeyEvent *e, std::string &bytes, int &keycode, int &mod
     bytes.assign(1, (char)byte);
     return true;
   }
+  // Ctrl with a letter is that letter, not the control byte the window
+  // system gives (Ctrl+A would read as "home")
+  if ((m & Qt::ControlModifier) && k >= Qt::Key_A && k <= Qt::Key_Z) {
+    bytes.assign(1, (char)((m & Qt::ShiftModifier ? 'A' : 'a') + (k - Qt::Key_A)));
+    return true;
+  }
   QByteArray t = e->text().toUtf8();
   if (t.isEmpty()) return false;
   bytes.assign(t.constData(), (size_t)t.size());

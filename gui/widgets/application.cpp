@@ -8,6 +8,7 @@
 #include <QFileOpenEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QStyle>
 
 #include <cstdlib>
 #include <cstring>
@@ -95,6 +96,10 @@ bool ZubApplication::RunMainLoop(const char *appname, void (*ready)(void *), voi
     return false;
   }
   QApplication::setQuitOnLastWindowClosed(false);
+  // the same look and font everywhere, so that programs measure and see
+  // the same pixels on every machine
+  QApplication::setStyle(QStringLiteral("Fusion"));
+  QApplication::setFont(platform_font_plain().font);
   platform_init_dispatcher();
   AppFilter *filter = new AppFilter(this);
   qapp->installEventFilter(filter);

@@ -33,7 +33,11 @@ static std::string mouse_text(int x, int y, int primary, int tertiary, int secon
 std::string MessagesPart::GetMouseMessages(const char *view) {
   usleep(20000);
   ZubView *v = app.viewList.GetView(view);
-  if (!v) throw gui_type_error(view ? view : "", "VIEW");
+  if (!v) {
+    std::string t;
+    if (canvas_mouse_text(view, t)) return t;  // a canvas keeps its own
+    throw gui_type_error(view ? view : "", "VIEW");
+  }
   std::lock_guard<std::mutex> g(v->window->lock);
   return mouse_text(v->mouseX, v->mouseY, v->buttonPrimary, v->buttonTertiary, v->buttonSecondary);
 }

@@ -7,6 +7,7 @@
 #include "application.h"
 
 #include <QFontMetrics>
+#include <QResizeEvent>
 
 #include <mutex>
 
@@ -242,6 +243,14 @@ std::string key_message(const std::string &bytes, int keycode, int modifiers) {
 ZubView::ZubView(QWidget *parent, ZubWindow *w, const PRect &frame, const std::string &n)
     : PlatformView(parent, frame, QString::fromStdString(n)), window(w), name(n) {
   setProperty("zubNamed", true);
+  drawing.size = size();
+}
+
+void ZubView::paintEvent(QPaintEvent *e) { drawing_paint(this, e); }
+
+void ZubView::resizeEvent(QResizeEvent *e) {
+  PlatformView::resizeEvent(e);
+  drawing_resized(this, e->size());
 }
 
 ZubView::~ZubView() {}

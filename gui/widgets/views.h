@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../bridge/views.h"
+#include "drawing.h"
 #include "../platform/views.h"
 
 class ZubWindow;
@@ -29,6 +30,7 @@ class ZubView : public PlatformView {
   int buttonPrimary = 0, buttonTertiary = 0, buttonSecondary = 0;
   bool dropZone = false;
   std::string pressedKey;
+  ViewDrawing drawing;
 
   std::atomic<bool> updatePending{false};
   void ScheduleUpdate() { platform_schedule_update(this, updatePending); }
@@ -40,6 +42,8 @@ class ZubView : public PlatformView {
   void DropHook(const std::vector<std::string> &paths) override;
   void focusInEvent(QFocusEvent *e) override;
   void focusOutEvent(QFocusEvent *e) override;
+  void paintEvent(QPaintEvent *e) override;
+  void resizeEvent(QResizeEvent *e) override;
 };
 
 class ViewsPart : public GuiViews {
