@@ -97,10 +97,12 @@ double peek(char *key, Command *cmd);
 std::string peek2(char *key, Command *cmd);
 std::string peek3(char *key, const char *name);
 
-// Facts of other subsystems read by peek; placeholders until their owners
-// define them (see system.cpp).
-int terminal_lines(void);
-int terminal_columns(void);
-extern int read_controls;
-extern char *refsRec;
+// Peek keys that the GUI answers, registered at start-up: a metric of
+// the application object, or a text.
+typedef int (*peek_metric_fn)(ZubInterface *app);
+typedef std::string (*peek_text_fn)(void);
+void set_peek_metric(const char *key, peek_metric_fn fn);
+void set_peek_text(const char *key, peek_text_fn fn);
+
+// The system beep (bell.cpp).
 void zi_beep(void);

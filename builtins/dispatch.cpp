@@ -1,9 +1,9 @@
 // The FUNCTION command: pops the arguments its function code calls for,
 // computes the built-in (or hands it to the I/O or GUI code) and pushes it.
 #include "builtins.h"
-#include "../engine/handlers.h"
 
 #include "../engine/engine.h"
+#include "../engine/handlers.h"
 
 #include <array>
 #include <cmath>

@@ -270,7 +270,7 @@ void run::changestring(Command *c) {
 
 // The string array a token/split command fills, or null after an error.
 static ArrayRecord *target_array(const char *name) {
-  Symbol *sym = get_sym(name, syARRAY, 0);
+  Symbol *sym = get_sym(name, syARRAY, SYM_FIND);
   ArrayRecord *ar = sym ? (ArrayRecord *)sym->payload : nullptr;
   if (!ar || ar->kind != 's') {
     error(L_ERROR, strf("array '%s()' is not defined", strip(name)));

@@ -1,18 +1,21 @@
 // System built-ins: shell commands (system$, system), wait, bell, and the
 // peek/peek$/poke keys that read and change interpreter settings.
 #include "builtins.h"
-#include "../engine/handlers.h"
 
-#include "../gui/bridge/bridge.h"
+#include <sys/select.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <sys/select.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <string>
+#include <vector>
+
+#include "../io/io.h"
+#include "../engine/handlers.h"
 
 // ---------------------------------------------------------------- shell commands
 
@@ -125,26 +128,30 @@ static void lower_in_place(char *s) {
     if (*s >= 'A' && *s <= 'Z') *s = (char)(*s - 'A' + 'a');
 }
 
+namespace {
+
+template <class F>
+struct PeekKey {
+  std::string key;
+  F fn;
+};
+std::vector<PeekKey<peek_metric_fn>> peek_metrics;
+std::vector<PeekKey<peek_text_fn>> peek_texts;
+
+}  // namespace
+
+void set_peek_metric(const char *key, peek_metric_fn fn) { peek_metrics.push_back({key, fn}); }
+
+void set_peek_text(const char *key, peek_text_fn fn) { peek_texts.push_back({key, fn}); }
+
 double peek(char *key, Command *cmd) {
   lower_in_place(key);
-  struct Metric {
-    const char *key;
-    int (*fn)(ZubInterface *);
-  };
-  static const Metric metrics[] = {
-      {"deskbarposition", zi_DeskbarPosition}, {"deskbarexpanded", zi_DeskbarExpanded},
-      {"deskbarwidth", zi_DeskbarWidth},       {"deskbarheight", zi_DeskbarHeight},
-      {"deskbar-x", zi_DeskbarX},              {"deskbar-y", zi_DeskbarY},
-      {"desktopwidth", zi_DesktopWidth},       {"desktopheight", zi_DesktopHeight},
-      {"scrollbarwidth", zi_ScrollbarWidth},   {"menuheight", zi_MenuHeight},
-      {"tabheight", zi_TabHeight},
-  };
   if (!strcmp(key, "screenheight")) return terminal_lines();
   if (!strcmp(key, "screenwidth")) return terminal_columns();
-  for (const Metric &m : metrics)
-    if (!strcmp(key, m.key)) return m.fn(zub);
+  for (const auto &m : peek_metrics)
+    if (m.key == key) return m.fn(zub);
   if (!strcmp(key, "argument") || !strcmp(key, "arguments")) return zubargc;
-  if (!strcmp(key, "version")) return strtod("1.5", nullptr);
+  if (!strcmp(key, "version")) return strtod(ZUB_VERSION, nullptr);
   if (!strcmp(key, "error")) return errorcode;
   if (!strcmp(key, "read_controls")) return read_controls ? 1 : 0;
   if (!strcmp(key, "isbound")) return is_bound;
@@ -187,7 +194,8 @@ std::string peek2(char *key, Command *cmd) {
     return cmd && cmd->lib && cmd->lib->short_name ? cmd->lib->short_name : "main";
   if (!strcmp(key, "os")) return "BeOS";
   if (!strcmp(key, "directory")) return appdirectory;
-  if (!strcmp(key, "refsreceived")) return refsRec ? refsRec : "";
+  for (const auto &t : peek_texts)
+    if (t.key == key) return t.fn();
   if (!strcmp(key, "argument") || !strcmp(key, "arguments")) return next_argument();
   error(L_ERROR, "invalid peek");
   return std::string();

@@ -1,7 +1,6 @@
 // The interpreter's own file and the program it carries (in a section, appended
 // or compiled in), writing a bound executable, and the documentation array.
 #include <algorithm>
-#include "../engine/handlers.h"
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 #include "driver.h"
 #include "../frontend/frontend.h"
 #include "../builtins/builtins.h"
+#include "../engine/handlers.h"
 
 // Trailer of a bound executable: "rem %08d\n" with the byte count of the
 // library and main program parts, then the cookie line.
@@ -615,7 +615,7 @@ void create_docu_array(void) {
   for (Command *c = cmdroot; c && c != cmdhead; c = c->next)
     if (c->type == DOCU) lines.push_back(c->operand ? (const char *)c->operand : "");
 
-  Symbol *s = get_sym("main.docu$", syARRAY, 3);
+  Symbol *s = get_sym("main.docu$", syARRAY, SYM_GLOBAL);
   ArrayRecord *a = (ArrayRecord *)my_malloc(sizeof(ArrayRecord));
   memset(a, 0, sizeof *a);
   a->dims = 1;

@@ -76,10 +76,10 @@ void error_with_line(int level, const char *text, int line) {
     if (line >= 0) {
       const char *path = nullptr;
       int where = 0;
-      if (program_state == 2) {
+      if (program_state == STATE_COMPILING) {
         if (currlib) path = currlib->path;
         where = yylineno;
-      } else if (program_state == 3 && current && current->line > 0) {
+      } else if (program_state == STATE_RUNNING && current && current->line > 0) {
         if (current->lib) path = current->lib->path;
         where = current->line;
       }
@@ -94,16 +94,16 @@ void error_with_line(int level, const char *text, int line) {
     msg += '\n';
     fwrite(msg.data(), 1, msg.size(), stderr);
     fflush(stderr);
-    if (program_state == 3 && level <= L_ERROR) dump_sub(1);
+    if (program_state == STATE_RUNNING && level <= L_ERROR) dump_sub(1);
   }
   if (level < errorlevel) errorlevel = level;
   if (level <= L_ERROR) {
-    program_state = 4;
-    endreason = 1;
+    program_state = STATE_FINISHED;
+    endreason = ENDED_BY_ERROR;
     exitcode = 1;
   }
   if (level == L_FATAL) {
-    program_state = 4;
+    program_state = STATE_FINISHED;
     fputs("---Immediate exit to system, due to a fatal error.\n", stderr);
     fflush(stderr);
     end_it();

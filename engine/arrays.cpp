@@ -1,13 +1,13 @@
 // Arrays: records of up to ten dimensions, dim with enlarging, element access,
 // array parameters by reference, shape queries and the call-or-array choice.
 #include <climits>
-#include "handlers.h"
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "engine.h"
+#include "handlers.h"
 
 enum { MAX_DIMS = 10 };
 
@@ -74,7 +74,7 @@ void run::dim(Command *c) {
   int n = c->iarg1;
   bool local = c->iarg2 == 'd' || c->iarg2 == 's';
   char kind = (c->iarg2 == 's' || c->iarg2 == 'S') ? 's' : 'd';
-  Symbol *sym = get_sym(c->name, syARRAY, local ? 2 : 3);
+  Symbol *sym = get_sym(c->name, syARRAY, local ? SYM_LOCAL : SYM_GLOBAL);
   if (!sym) return;
   if (conflicting_sub(c->name)) {
     error(L_ERROR, strf("array '%s()' conflicts with user subroutine", strip(c->name)));
@@ -145,7 +145,7 @@ void run::dim(Command *c) {
 // ------------------------------------------------------------ elements
 
 static Symbol *resolve_array(Command *c) {
-  if (!c->ref) c->ref = get_sym(c->name, syARRAY, 0);
+  if (!c->ref) c->ref = get_sym(c->name, syARRAY, SYM_FIND);
   return (Symbol *)c->ref;
 }
 
@@ -244,13 +244,13 @@ void run::doarray(Command *c) {
 // ------------------------------------------------------------ parameters
 
 void run::arraylink(Command *c) {
-  if (get_sym(c->name, syARRAY, 4)) {
+  if (get_sym(c->name, syARRAY, SYM_FIND_LOCAL)) {
     error(L_ERROR, strf("'%s()' already defined within this subroutine", strip(c->name)));
     return;
   }
   StackEntry *e = pop(c->iarg1);
-  Symbol *caller = get_sym((const char *)e->text, syARRAY, 1);
-  Symbol *param = get_sym(c->name, syARRAY, 2);
+  Symbol *caller = get_sym((const char *)e->text, syARRAY, SYM_FIND_OUTER);
+  Symbol *param = get_sym(c->name, syARRAY, SYM_LOCAL);
   if (caller && caller->payload) {
     link_symbols(param, caller);
     return;
@@ -271,7 +271,7 @@ void run::query_array(Command *c) {
   if (c->type == ARRAYSIZE) which = to_int(pop(stNUMBER)->value);
   StackEntry *e = pop(stARRAYREF);
   const char *name = e->text ? (const char *)e->text : "";
-  if (!c->ref) c->ref = get_sym(name, syARRAY, 0);
+  if (!c->ref) c->ref = get_sym(name, syARRAY, SYM_FIND);
   Symbol *sym = (Symbol *)c->ref;
   ArrayRecord *a = sym ? (ArrayRecord *)sym->payload : nullptr;
   if (!a) {
@@ -295,7 +295,7 @@ void run::query_array(Command *c) {
 static bool exported_sub(const char *name) {
   const char *dot = name ? strchr(name, '.') : nullptr;
   if (!dot) return false;
-  Symbol *a = get_sym(name, syARRAY, 0);
+  Symbol *a = get_sym(name, syARRAY, SYM_FIND);
   if (a && a->payload) return false;
   std::string main_name = std::string("main") + dot;
   return search_label(main_name.c_str(), slSUBLINK) != nullptr;

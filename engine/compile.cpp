@@ -1,23 +1,22 @@
 // Run-time compilation of program text, and calls of subroutines whose name
 // is computed at run time (execute, execute$).
 #include <cstring>
-#include "handlers.h"
 #include <string>
 
 #include "engine.h"
-#include "../frontend/frontend.h"
-
-void reshufflestack(void);
+#include "handlers.h"
 
 int compiling_at_runtime;
+static compile_text_fn compiler;
+
+void set_compiler(compile_text_fn fn) { compiler = fn; }
 
 void run::compile(Command *c) {
   StackEntry *e = pop(stSTRING);
   std::string text = e->text ? (const char *)e->text : "";  // the parser pushes: keep a copy
   Command *self = current;
   compiling_at_runtime = 1;
-  open_string(text.c_str());
-  int failed = yyparse();
+  int failed = compiler(text.c_str());
   compiling_at_runtime = 0;
   current = self;
   // the new commands follow the program's END and end with their own

@@ -1,11 +1,11 @@
 // Control structures at run time: conditions, comparisons and logic, the
 // for-loop commands, switch marks and cases, and break/continue resolution.
 #include <cmath>
-#include "handlers.h"
 #include <cstring>
 #include <vector>
 
 #include "engine.h"
+#include "handlers.h"
 
 static inline bool truth(double d) { return d != 0.0; }
 

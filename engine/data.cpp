@@ -1,10 +1,10 @@
 // DATA items and their per-library read position: READ's data source,
 // RESTORE with and without a label, and the on-interrupt statement.
 #include <csignal>
-#include "handlers.h"
 #include <cstring>
 
 #include "engine.h"
+#include "handlers.h"
 
 Command *lastdata;
 

@@ -139,12 +139,12 @@ long long borrow_len = -1;
 Command *failed;  // the command whose error ends the run inside a fused form
 
 inline Symbol *num_var(Command *c) {
-  if (!c->ref) c->ref = get_sym(c->name, syNUMBER, 3);
+  if (!c->ref) c->ref = get_sym(c->name, syNUMBER, SYM_GLOBAL);
   return (Symbol *)c->ref;
 }
 
 inline Symbol *str_var(Command *c) {
-  if (!c->ref) c->ref = get_sym(c->name, sySTRING, 3);
+  if (!c->ref) c->ref = get_sym(c->name, sySTRING, SYM_GLOBAL);
   return (Symbol *)c->ref;
 }
 
@@ -1345,7 +1345,7 @@ std::unordered_map<const char *, size_t> element_length;
 const size_t MAX_KNOWN_ELEMENTS = 4096;
 
 Symbol *array_ref(Command *c) {
-  if (!c->ref) c->ref = get_sym(c->name, syARRAY, 0);
+  if (!c->ref) c->ref = get_sym(c->name, syARRAY, SYM_FIND);
   return (Symbol *)c->ref;
 }
 

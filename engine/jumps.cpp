@@ -1,12 +1,12 @@
 // Labels, jumps and subroutines: the label chain and its name index, goto,
 // gosub and call with their quick forms, return, on-goto lists, parameters.
 #include <cstring>
-#include "handlers.h"
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine.h"
+#include "handlers.h"
 
 Command *labelroot, *labelhead;
 

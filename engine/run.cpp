@@ -1,8 +1,8 @@
 // The run loop: one handler per command type, the reasons a run ends, and
 // the documentation listing that replaces the run with -doc.
 #include "zub.h"
-#include "handlers.h"
 #include "engine.h"
+#include "handlers.h"
 
 #include <cmath>
 #include <cstdint>
@@ -17,12 +17,12 @@ void set_handler(int type, handler_fn fn) {
   if (type > 0 && type < LAST_COMMAND) handlers[type] = fn;
 }
 
-void run::do_end(Command *) { endreason = 3; }
+void run::do_end(Command *) { endreason = ENDED_BY_END; }
 
 void run::do_exit(Command *) {
   StackEntry *e = pop(stNUMBER);
   exitcode = to_int(e->value);
-  endreason = 2;
+  endreason = ENDED_BY_EXIT;
 }
 
 void run::do_nothing(Command *) {}
@@ -78,7 +78,7 @@ void run_it(ZubInterface *) {
       if (infolevel >= L_DEBUG) {
         std_diag("executing", c->type, nullptr);
       } else if (c->quick && run_quick(c)) {
-        if (!endreason || endreason == 1) current = current->next;
+        if (!endreason || endreason == ENDED_BY_ERROR) current = current->next;
         continue;
       }
       int t = c->type;
@@ -90,11 +90,11 @@ void run_it(ZubInterface *) {
       h(c);
       if (skip_advance)
         skip_advance = 0;
-      else if (!endreason || endreason == 1)
+      else if (!endreason || endreason == ENDED_BY_ERROR)
         current = current->next;
     }
   }
-  program_state = 4;
+  program_state = STATE_FINISHED;
   if (errorlevel <= L_FATAL)
     error(L_FATAL, "Program terminated due to FATAL error");
   else if (errorlevel <= L_ERROR)

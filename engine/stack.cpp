@@ -1,8 +1,8 @@
 // The value stack: a list of nodes that only grows, the checked pop, and the
 // commands that move numbers and strings between literals, variables and it.
 #include "zub.h"
-#include "handlers.h"
 #include "engine.h"
+#include "handlers.h"
 
 #include <cfloat>
 #include <cmath>
@@ -258,7 +258,7 @@ void run::pushdbl(Command *c) { push_number(*(double *)c->operand); }
 void run::pushstr(Command *c) { push_string_copy(c->operand ? (const char *)c->operand : ""); }
 
 static Symbol *var_ref(Command *c, int type) {
-  if (!c->ref) c->ref = get_sym(c->name, type, 3);
+  if (!c->ref) c->ref = get_sym(c->name, type, SYM_GLOBAL);
   return (Symbol *)c->ref;
 }
 

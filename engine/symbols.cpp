@@ -139,10 +139,10 @@ Symbol *get_sym(const char *name, int type, int mode) {
   if (!name) return nullptr;
   int compared = 0, lists = 0;
   Symbol *found = nullptr;
-  SymbolList *first = (mode == 1) ? (symhead->outer ? symhead->outer : symroot) : symhead;
+  SymbolList *first = (mode == SYM_FIND_OUTER) ? (symhead->outer ? symhead->outer : symroot) : symhead;
   lists++;
   found = first == symroot ? search_global(name, type, &compared) : search(first, name, type, &compared);
-  if (!found && mode != 2 && mode != 4 && first != symroot) {
+  if (!found && mode != SYM_LOCAL && mode != SYM_FIND_LOCAL && first != symroot) {
     lists++;
     found = search_global(name, type, &compared);
   }
@@ -157,8 +157,8 @@ Symbol *get_sym(const char *name, int type, int mode) {
     }
     return found->link ? found->link : found;
   }
-  if (mode == 2) return create_local(name, type);
-  if (mode == 3) {
+  if (mode == SYM_LOCAL) return create_local(name, type);
+  if (mode == SYM_GLOBAL) {
     Symbol *s = create_symbol(type, name);
     append_symbol(symroot, s);
     if (infolevel >= L_DEBUG) error(L_DEBUG, strf("created global symbol %s%s", name, array_mark(type)));
@@ -244,27 +244,27 @@ void run::h_popsymlist(Command *) { popsymlist(); }
 void run::h_clearrefs(Command *c) { clearrefs(c); }
 
 void run::makelocal(Command *c) {
-  if (get_sym(c->name, c->iarg1, 4)) {
+  if (get_sym(c->name, c->iarg1, SYM_FIND_LOCAL)) {
     error(L_ERROR, strf("local variable '%s' already defined within this subroutine", strip(c->name)));
     return;
   }
-  if (c->name) create_local(c->name, c->iarg1);  // what get_sym's mode 2 does for a missing name
+  if (c->name) create_local(c->name, c->iarg1);  // what get_sym's SYM_LOCAL does for a missing name
 }
 
 void run::makestatic(Command *c) {
   std::string full = c->name ? c->name : "";
   std::string plain = full.substr(0, full.find('@'));
-  if (get_sym(plain.c_str(), c->iarg1, 4)) {
+  if (get_sym(plain.c_str(), c->iarg1, SYM_FIND_LOCAL)) {
     error(L_ERROR, strf("static variable '%s' already defined within this subroutine", strip(plain.c_str())));
     return;
   }
-  Symbol *global = get_sym(full.c_str(), c->iarg1, 3);
-  Symbol *local = get_sym(plain.c_str(), c->iarg1, 2);
+  Symbol *global = get_sym(full.c_str(), c->iarg1, SYM_GLOBAL);
+  Symbol *local = get_sym(plain.c_str(), c->iarg1, SYM_LOCAL);
   link_symbols(local, global);
 }
 
 void run::numparam(Command *c) {
-  Symbol *s = get_sym(c->name, syNUMBER, 2);
+  Symbol *s = get_sym(c->name, syNUMBER, SYM_LOCAL);
   int n = count_args(0);
   s->value = n < 0 ? -n : n;
 }

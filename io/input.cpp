@@ -2,9 +2,9 @@
 // character at a time from the console or a file, items split at blanks.
 #include <cstring>
 #include <stdio_ext.h>
-#include "../engine/handlers.h"
 
 #include "io.h"
+#include "../engine/handlers.h"
 
 static char linebuffer[10000];
 static char *currchar;  // next unread character of linebuffer, or null

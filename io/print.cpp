@@ -1,13 +1,13 @@
 // PRINT and the current stream: switching streams around a statement, the
 // direction check, the number spacing rule and the writing of one string.
 #include <climits>
-#include "../engine/handlers.h"
 #include <cmath>
 #include <cstring>
 #include <stdio_ext.h>
 
 #include "io.h"
 #include "../builtins/builtins.h"
+#include "../engine/handlers.h"
 
 int currstr = STDIO_STREAM;
 FILE *cinstr, *coutstr;

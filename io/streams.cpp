@@ -1,7 +1,6 @@
 // The stream table: numbering and validation, OPEN, CLOSE, SEEK, EOF, TELL,
 // single bytes in and out, the last stream error, and output ordering.
 #include <cerrno>
-#include "../engine/handlers.h"
 #include <climits>
 #include <cstring>
 #include <poll.h>
@@ -10,6 +9,7 @@
 
 #include "io.h"
 #include "../builtins/builtins.h"
+#include "../engine/handlers.h"
 
 FILE *streams[STREAM_TABLE];
 int stream_modes[STREAM_TABLE];
@@ -17,8 +17,6 @@ int read_controls;
 
 static FILE *dirty;  // the output target written last; its buffer may hold data
 
-void key_names_initialize(void);
-void input_initialize(void);
 
 void io_initialize(void) {
   for (int i = 1; i < STREAM_TABLE; i++) {
@@ -107,6 +105,18 @@ static int pop_int(void) { return to_int(pop(stNUMBER)->value); }
 
 // ------------------------------------------------------------ open and close
 
+FILE *open_file(const char *name, const char *mode) {
+  FILE *f = fopen(name, mode);
+  // a folder opens for reading on Linux but yields no text
+  struct stat st;
+  if (f && fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+    fclose(f);
+    f = nullptr;
+    errno = EISDIR;
+  }
+  return f;
+}
+
 static int mode_bits(const std::string &mode) {
   static const struct {
     const char *name;
@@ -119,11 +129,11 @@ static int mode_bits(const std::string &mode) {
 
 void run::myopen(Command *c) {
   int flags = c->iarg2;
-  std::string mode = (flags & 2) ? pop_text() : "r";
+  std::string mode = (flags & OPEN_MODE) ? pop_text() : "r";
   std::string name = pop_text();
   stream_operation(nullptr);
   int n = 0;
-  if (flags & 1) {
+  if (flags & OPEN_NUMBER) {
     n = pop_int();
   } else {
     for (int i = 1; i <= MAX_STREAM - 1 && !n; i++)
@@ -143,13 +153,7 @@ void run::myopen(Command *c) {
   } else if (!bits) {
     set_stream_error(3, strf("'%s' is not a valid filemode", mode.c_str()));
   } else {
-    FILE *f = fopen(name.c_str(), mode.c_str());
-    struct stat st;
-    if (f && fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
-      fclose(f);
-      f = nullptr;
-      errno = EISDIR;
-    }
+    FILE *f = open_file(name.c_str(), mode.c_str());
     if (!f) {
       set_stream_error(4, strf("could not open '%s': %s", name.c_str(), strerror(errno)));
     } else {
@@ -218,7 +222,6 @@ void run::myseek(Command *c) {
 
 // ------------------------------------------------------------ console bytes
 
-bool console_line_pending(void);
 
 // One byte of standard input, never reading further than that byte, so that
 // the terminal and later line reads see the rest. -1 at end of input.

@@ -2,7 +2,6 @@
 // attributes, output and line input on the screen, and leaving the screen.
 #define NCURSES_WIDECHAR 1
 #include <ncurses.h>
-#include "../engine/handlers.h"
 #include <term.h>
 
 #include <cctype>
@@ -17,6 +16,7 @@
 
 #include "io.h"
 #include "../builtins/builtins.h"
+#include "../engine/handlers.h"
 
 int curinized;
 static short stdfc = 1, stdbc = 0;  // the terminal's default colours, as colour numbers
@@ -207,7 +207,6 @@ void terminal_reset_attributes(void) {
     wattrset(stdscr, A_NORMAL);
 }
 
-int terminal_key(double seconds);
 
 void terminal_getline(std::string &out, size_t max) {
   out.clear();

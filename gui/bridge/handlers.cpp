@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../../builtins/builtins.h"
 #include "../../engine/handlers.h"
 #include "../../engine/zub.h"
 #include "bridge.h"
@@ -47,7 +48,7 @@ void run::gui_statement(Command *cmd) {
     a[i].n = e->value;
     a[i].s = (row->args[i] == 's' && e->text) ? (const char *)e->text : "";
   }
-  if (endreason == 1) return;  // a wrong kind was reported
+  if (endreason == ENDED_BY_ERROR) return;  // a wrong kind was reported
   ZubInterface *app = app_at(cmd);
   switch (row->status) {
     case GuiStatus::built: row->run(a, app); break;
@@ -68,7 +69,9 @@ void register_gui_handlers(void) {
       if ((size_t)r.code >= function_of.size()) function_of.resize((size_t)r.code + 1);
       function_of[(size_t)r.code] = &r;
     }
+    for (size_t i = 0; i < f->nmetrics; i++) set_peek_metric(f->metrics[i].key, f->metrics[i].fn);
   }
+  set_peek_text("refsreceived", [] { return std::string(refsRec ? refsRec : ""); });
 }
 
 void gui_function(Command *cmd, int code, StackEntry **args, int nargs) {
