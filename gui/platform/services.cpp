@@ -119,15 +119,31 @@ static bool stat_of(pid_t pid, pid_t &ppid, pid_t &pgrp, unsigned long long &sta
   return true;
 }
 
+// whether the environment of `pid` holds this interpreter's mark, which
+// every process it starts inherits
+static bool carries_mark(pid_t pid) {
+  const char *mark = getenv(ZUB_PROCESS_MARK);
+  if (!mark || !*mark) return false;
+  std::string env, want = std::string(ZUB_PROCESS_MARK) + "=" + mark;
+  if (!read_file("/proc/" + std::to_string(pid) + "/environ", env)) return false;
+  for (size_t at = 0; at < env.size();) {
+    size_t end = env.find('\0', at);
+    if (end == std::string::npos) end = env.size();
+    if (env.compare(at, end - at, want) == 0) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
 bool platform_started_here(pid_t pid) {
   pid_t self = getpid(), ppid, pgrp, myParent, myGroup;
   unsigned long long start, myStart;
   if (pid <= 0 || pid == self) return false;
   if (!stat_of(pid, ppid, pgrp, start) || !stat_of(self, myParent, myGroup, myStart)) return false;
-  // what the shell of a system call left running stays in this group; a
-  // process of the group that was there before this one is not this
-  // program's
-  if (pgrp == myGroup && pgrp != pid && start >= myStart && pid != myParent) return true;
+  // what the shell of a system call left running is no longer a
+  // descendant, but still carries the mark; a process that merely shares
+  // this one's group (a pipeline, the script that started it) does not
+  if (start >= myStart && pid != myParent && carries_mark(pid)) return true;
   for (int depth = 0; depth < 256 && ppid > 1; depth++) {
     if (ppid == self) return true;
     if (!stat_of(ppid, ppid, pgrp, start)) return false;

@@ -8,6 +8,8 @@
 #include <string>
 #include <sys/types.h>
 
+#include "../bridge/services.h"
+
 class QPrinter;
 
 // Opens `dialog` (GUI thread) and waits on the calling thread until it is
@@ -20,7 +22,7 @@ void platform_run_dialog(QDialog *dialog, const std::function<void(QDialog *, in
 void platform_open(const std::string &target);
 
 // Whether `pid` is a process this one started: a descendant, or one left
-// running in this process's group, started after it (not its leader).
+// running that was started after it and carries its mark.
 bool platform_started_here(pid_t pid);
 // Whether `tid` is a thread of this process.
 bool platform_own_thread(pid_t tid);
