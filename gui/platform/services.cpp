@@ -13,6 +13,7 @@
 #include <semaphore.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -208,10 +209,32 @@ long platform_process_with(const std::string &cmdline) {
 
 static const char *settings_header = "zub page setup";
 
-int platform_read_page_settings(const std::string &file, QPrinter &printer) {
-  std::ifstream in(file);
+bool platform_load_page_settings(const std::string &file, std::string &text) {
+  // the settings are a few short lines: more than this is not a settings
+  // file, and is not read on
+  enum { limit = 64 * 1024 };
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  text.resize(limit);
+  in.read(&text[0], limit);
+  text.resize((size_t)in.gcount());
+  return text.compare(0, strlen(settings_header) + 1, std::string(settings_header) + "\n") == 0;
+}
+
+// The PDF file the settings name: only a file name, placed beside the
+// settings file, and only one ending in .pdf, so that a settings file
+// cannot make printing write over anything else.
+static std::string pdf_beside(const std::string &file, const std::string &output) {
+  std::string name = output.substr(output.rfind('/') == std::string::npos ? 0 : output.rfind('/') + 1);
+  if (name.size() <= 4 || strcasecmp(name.c_str() + name.size() - 4, ".pdf") != 0) return "";
+  size_t slash = file.rfind('/');
+  return slash == std::string::npos ? name : file.substr(0, slash + 1) + name;
+}
+
+int platform_apply_page_settings(const std::string &file, const std::string &text, QPrinter &printer) {
+  std::istringstream in(text);
   std::string line;
-  if (!in || !std::getline(in, line) || line != settings_header) return 1;
+  std::getline(in, line);
   std::string name, output, orientation = "portrait";
   double w = 0, h = 0, ml = 0, mt = 0, mr = 0, mb = 0;
   while (std::getline(in, line)) {
@@ -219,7 +242,7 @@ int platform_read_page_settings(const std::string &file, QPrinter &printer) {
     if (eq == std::string::npos) continue;
     std::string key = line.substr(0, eq), value = line.substr(eq + 1);
     if (key == "printer") name = value;
-    else if (key == "output") output = value;
+    else if (key == "output") output = pdf_beside(file, value);
     else if (key == "orientation") orientation = value;
     else if (key == "page") sscanf(value.c_str(), "%lf %lf", &w, &h);
     else if (key == "margins") sscanf(value.c_str(), "%lf %lf %lf %lf", &ml, &mt, &mr, &mb);
@@ -253,7 +276,8 @@ void platform_write_page_settings(const std::string &file, QPrinter &printer) {
   out << settings_header << "\n";
   out << "printer=" << (printer.outputFormat() == QPrinter::PdfFormat ? "" : printer.printerName().toStdString())
       << "\n";
-  out << "output=" << printer.outputFileName().toStdString() << "\n";
+  std::string output = printer.outputFileName().toStdString();
+  out << "output=" << output.substr(output.rfind('/') == std::string::npos ? 0 : output.rfind('/') + 1) << "\n";
   out << "page=" << size.width() << " " << size.height() << "\n";
   out << "orientation=" << (l.orientation() == QPageLayout::Landscape ? "landscape" : "portrait") << "\n";
   out << "margins=" << m.left() << " " << m.top() << " " << m.right() << " " << m.bottom() << "\n";

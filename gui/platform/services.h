@@ -32,8 +32,11 @@ long platform_thread_named(const std::string &name);
 // blanks) is `cmdline`; processes without one are skipped; -1 when none.
 long platform_process_with(const std::string &cmdline);
 
-// Page settings: the printer's name, output file, page size, orientation
-// and margins. Reading gives 0, 1 when the file holds no settings, 2 when
-// they name a printer that is not there.
-int platform_read_page_settings(const std::string &file, QPrinter &printer);
+// Page settings: the printer's name, the PDF file's name (kept beside the
+// settings file), page size, orientation and margins. Loading reads the
+// first 64 KiB of `file` (any thread) and tells whether they are settings;
+// applying them (GUI thread) gives 0, or 2 when they name a printer that
+// is not there.
+bool platform_load_page_settings(const std::string &file, std::string &text);
+int platform_apply_page_settings(const std::string &file, const std::string &text, QPrinter &printer);
 void platform_write_page_settings(const std::string &file, QPrinter &printer);

@@ -125,7 +125,9 @@ bool page_setup(QPrinter &p) {
 void copy_editor(ZubText *t, QTextDocument &doc, double width) {
   doc.setDocumentMargin(0);
   doc.setDefaultFont(t->font());
-  doc.setPlainText(t->Text());
+  // the blocks as the editor has them: a carriage return stays the mark
+  // it is on the screen rather than becoming another line
+  doc.setPlainText(t->document()->toRawText());
   doc.setTextWidth(width);
   QTextBlock from = t->document()->begin();
   for (QTextBlock to = doc.begin(); to.isValid() && from.isValid(); to = to.next(), from = from.next()) {
@@ -152,12 +154,14 @@ void ServicesPart::PrinterConfig(const char *file) {
 
 int ServicesPart::Printer(const char *title, const char *file, const char *view) {
   std::unique_ptr<QPrinter> printer;
-  int status = 0;
+  std::string settings, path = file ? file : "";
+  // read here, not on the GUI thread: the file may be slow to open
+  int status = platform_load_page_settings(path, settings) ? 0 : 1;
   platform_call([&] {
     printer.reset(new QPrinter(QPrinter::HighResolution));
     printer->setDocName(QString::fromStdString(title ? title : ""));
     default_output(*printer, title);
-    status = platform_read_page_settings(file ? file : "", *printer);
+    if (status == 0) status = platform_apply_page_settings(path, settings, *printer);
   });
   if (status == 1 && !page_setup(*printer)) status = 1;
   else if (status == 1) status = 0;
