@@ -30,6 +30,17 @@
 
 namespace {
 
+// An alert shows what fits on a screen: the text is cut after 200 lines
+// or 10000 characters, with an ellipsis, as laying out more takes minutes.
+QString shown(QString t) {
+  qsizetype cut = t.size() > 10000 ? 10000 : -1;
+  for (qsizetype i = 0, lines = 0; i < t.size() && (cut < 0 || i < cut); i++)
+    if (t[i] == '\n' && ++lines == 200) cut = i;
+  if (cut < 0) return t;
+  if (cut > 0 && t[cut - 1].isHighSurrogate()) cut--;
+  return t.left(cut) + QChar(0x2026);
+}
+
 int run_alert(const char *text, const std::vector<std::string> &buttons, const char *type) {
   int result = (int)buttons.size();
   QMessageBox *box = nullptr;
@@ -37,7 +48,7 @@ int run_alert(const char *text, const std::vector<std::string> &buttons, const c
     box = new QMessageBox;
     box->setWindowTitle("Alert!");
     box->setTextFormat(Qt::PlainText);  // shown as written, never as markup
-    box->setText(QString::fromStdString(text ? text : ""));
+    box->setText(shown(QString::fromStdString(text ? text : "")));
     if (has_word(type, "info")) box->setIcon(QMessageBox::Information);
     else if (has_word(type, "idea")) box->setIcon(QMessageBox::Information);
     else if (has_word(type, "warning")) box->setIcon(QMessageBox::Warning);
