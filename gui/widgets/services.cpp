@@ -249,12 +249,17 @@ void ServicesPart::Launch(const char *path) { platform_open(path ? path : ""); }
 namespace {
 
 // Shows the pointer again at the first mouse move after "Obscure".
+class Unobscure;
+// the filter of an "Obscure" not yet undone by a move
+Unobscure *obscured;
+
 class Unobscure : public QObject {
  public:
   bool eventFilter(QObject *, QEvent *e) override {
     if (e->type() == QEvent::MouseMove) {
       QGuiApplication::restoreOverrideCursor();
       qApp->removeEventFilter(this);
+      obscured = nullptr;
       deleteLater();
     }
     return false;
@@ -275,9 +280,16 @@ void ServicesPart::MouseSet(const char *option) {
     } else if (has_word(option, "Show")) {
       while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
       pointer_hidden = false;
-    } else {
+      // a later move must not undo a later "Hide"
+      if (obscured) {
+        qApp->removeEventFilter(obscured);
+        obscured->deleteLater();
+        obscured = nullptr;
+      }
+    } else if (!obscured) {
       QGuiApplication::setOverrideCursor(Qt::BlankCursor);
-      qApp->installEventFilter(new Unobscure);
+      obscured = new Unobscure;
+      qApp->installEventFilter(obscured);
     }
   });
 }
