@@ -255,13 +255,16 @@ int platform_apply_page_settings(const std::string &file, const std::string &tex
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(output));
   }
-  if (w > 0 && h > 0 && w < 100000 && h < 100000) {
+  // a page smaller than an inch, or with less than an inch inside its
+  // margins, is damage: at a line or two a page, a text would print on
+  // thousands of them
+  if (w >= 72 && h >= 72 && w < 100000 && h < 100000) {
     QPageLayout layout(QPageSize(QSizeF(w, h), QPageSize::Point, QString(), QPageSize::ExactMatch),
                        orientation == "landscape" ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0), QPageLayout::Point);
     layout.setMinimumMargins(QMarginsF(0, 0, 0, 0));
     QMarginsF m(ml, mt, mr, mb);
-    if (ml >= 0 && mt >= 0 && mr >= 0 && mb >= 0 && ml + mr < w && mt + mb < h) layout.setMargins(m);
+    if (ml >= 0 && mt >= 0 && mr >= 0 && mb >= 0 && w - ml - mr >= 72 && h - mt - mb >= 72) layout.setMargins(m);
     printer.setPageLayout(layout);
   }
   return 0;
