@@ -18,6 +18,7 @@
 #include "driver.h"
 #include "../frontend/frontend.h"
 #include "../builtins/builtins.h"
+#include "../engine/handlers.h"
 
 // Trailer of a bound executable: "rem %08d\n" with the byte count of the
 // library and main program parts, then the cookie line.
@@ -614,7 +615,7 @@ void create_docu_array(void) {
   for (Command *c = cmdroot; c && c != cmdhead; c = c->next)
     if (c->type == DOCU) lines.push_back(c->operand ? (const char *)c->operand : "");
 
-  Symbol *s = get_sym("main.docu$", syARRAY, 3);
+  Symbol *s = get_sym("main.docu$", syARRAY, SYM_GLOBAL);
   ArrayRecord *a = (ArrayRecord *)my_malloc(sizeof(ArrayRecord));
   memset(a, 0, sizeof *a);
   a->dims = 1;
@@ -629,10 +630,8 @@ void create_docu_array(void) {
 
 // ------------------------------------------------------------ BIND
 
-static void do_bind(Command *) {
+void run::do_bind(Command *) {
   StackEntry *e = pop(stSTRING);
   std::string target = e->text ? (const char *)e->text : "";
   mybind(target.c_str());
 }
-
-void register_bind_handlers(void) { set_handler(BIND, do_bind); }

@@ -16,6 +16,7 @@
 
 #include "io.h"
 #include "../builtins/builtins.h"
+#include "../engine/handlers.h"
 
 int curinized;
 static short stdfc = 1, stdbc = 0;  // the terminal's default colours, as colour numbers
@@ -206,7 +207,6 @@ void terminal_reset_attributes(void) {
     wattrset(stdscr, A_NORMAL);
 }
 
-int terminal_key(double seconds);
 
 void terminal_getline(std::string &out, size_t max) {
   out.clear();
@@ -266,14 +266,14 @@ void terminal_getline(std::string &out, size_t max) {
 
 // ------------------------------------------------------------ commands
 
-static void clearscreen(Command *) {
+void run::clearscreen(Command *) {
   curinit();
   if (!curinized) return;
   wclear(stdscr);
   wrefresh(stdscr);
 }
 
-static void mymove(Command *) {
+void run::mymove(Command *) {
   int y = to_int(pop(stNUMBER)->value);
   int x = to_int(pop(stNUMBER)->value);
   if (y < 0) y = 0;
@@ -291,7 +291,7 @@ static std::string pop_text(void) {
   return e->text ? (const char *)e->text : "";
 }
 
-static void colour(Command *c) {
+void run::colour(Command *c) {
   int kind = c->iarg1;
   if (kind == 0) {
     terminal_reset_attributes();
@@ -367,7 +367,7 @@ std::string getchars(int x1, int y1, int x2, int y2) {
   return out;
 }
 
-static void putchars(Command *) {
+void run::putchars(Command *) {
   int y = to_int(pop(stNUMBER)->value);
   int x = to_int(pop(stNUMBER)->value);
   std::string s = pop_text();
@@ -397,11 +397,4 @@ static void putchars(Command *) {
   long long ey = (long long)y + h, ex = (long long)x + w;
   if (ey >= 0 && ey < LINES && ex >= 0 && ex < COLS) wmove(stdscr, (int)ey, (int)ex);
   wrefresh(stdscr);
-}
-
-void register_terminal_handlers(void) {
-  set_handler(CLEARSCR, clearscreen);
-  set_handler(MOVE, mymove);
-  set_handler(COLOUR, colour);
-  set_handler(PUTCHAR, putchars);
 }
