@@ -149,8 +149,11 @@ bool carried_gui_library(off_t &offset, size_t &size) {
   return true;
 }
 
+// Whether a bound program needs the GUI library: it has GUI statements, or
+// compiles text at run time, which may hold them.
 bool program_uses_gui(void) {
   for (Command *c = cmdroot; c && c != cmdhead; c = c->next) {
+    if (c->type == COMPILE) return true;
     if (c->type >= OPENWIN && c->type < LAST_COMMAND) return true;
     if (c->type == FUNCTION && function_is_gui(c->iarg1)) return true;
   }
@@ -507,6 +510,13 @@ int mybind(const char *path) {
         error(L_ERROR, strf("will not overwrite '%s' with '%s'", path, p->path.c_str()));
         return 0;
       }
+    }
+    // nor the GUI library, the interpreter's other part (and the bound
+    // file's, when its program opens windows)
+    std::string gui = gui_library_file();
+    if (!gui.empty() && same_file(target, gui.c_str())) {
+      error(L_ERROR, strf("will not overwrite '%s' with '%s'", path, gui.c_str()));
+      return 0;
     }
   }
 

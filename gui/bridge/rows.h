@@ -123,6 +123,24 @@ struct GuiArgKind<int> {
   static int of(const GuiArg &a) { return to_int(a.n); }
   static int of(StackEntry *e) { return to_int(e ? e->value : 0); }
 };
+// A whole number held to the range of int: a position, a count or a state.
+// A huge number stays huge, so it lies past the end of a list or above 0,
+// where the plain int conversion would make it the lowest int; NaN is the
+// lowest int (before every list, and not above 0).
+struct GuiWhole {
+  int v;
+  operator int() const { return v; }
+  static int of(double d) {
+    if (d != d || d <= -2147483648.0) return -2147483647 - 1;
+    return d >= 2147483647.0 ? 2147483647 : (int)d;
+  }
+};
+template <>
+struct GuiArgKind<GuiWhole> {
+  static constexpr char kind = 'n';
+  static GuiWhole of(const GuiArg &a) { return {GuiWhole::of(a.n)}; }
+  static GuiWhole of(StackEntry *e) { return {GuiWhole::of(e ? e->value : 0)}; }
+};
 template <>
 struct GuiArgKind<const char *> {
   static constexpr char kind = 's';
