@@ -126,7 +126,13 @@ static bool carries_mark(pid_t pid) {
   const char *mark = getenv(ZUB_PROCESS_MARK);
   if (!mark || !*mark) return false;
   std::string env, want = std::string(ZUB_PROCESS_MARK) + "=" + mark;
-  if (!read_file("/proc/" + std::to_string(pid) + "/environ", env)) return false;
+  // a process caught in the middle of exec shows an empty environment for a
+  // moment: look again before deciding
+  for (int tries = 0;; tries++) {
+    if (!read_file("/proc/" + std::to_string(pid) + "/environ", env)) return false;
+    if (!env.empty() || tries == 5) break;
+    usleep(10000);
+  }
   for (size_t at = 0; at < env.size();) {
     size_t end = env.find('\0', at);
     if (end == std::string::npos) end = env.size();
