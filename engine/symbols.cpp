@@ -5,7 +5,6 @@
 #include "handlers.h"
 
 #include <cstring>
-#include <malloc.h>
 #include <string_view>
 #include <unordered_map>
 
@@ -39,9 +38,10 @@ static void append_symbol(SymbolList *l, Symbol *s) {
 // A name buffer for len bytes and the terminator, with room to spare so that
 // the record, once released, takes the other names of a subroutine's
 // locals without a new allocation.
-static char *new_name_buffer(size_t len) {
+static void new_name_buffer(Symbol *s, size_t len) {
   size_t size = len + 1 < 48 ? 48 : len + 1;
-  return (char *)my_malloc(size);
+  s->name = (char *)my_malloc(size);
+  s->namecap = size;
 }
 
 Symbol *create_symbol(int type, const char *name) {
@@ -50,14 +50,14 @@ Symbol *create_symbol(int type, const char *name) {
   if (s) {
     free_symbols = s->next;
     // a released record keeps its name buffer (and its size) for the next use
-    if (!s->name || s->size <= len) {
+    if (!s->name || s->namecap <= len) {
       my_free(s->name);
-      s->name = new_name_buffer(len);
+      new_name_buffer(s, len);
     }
     memcpy(s->name, name, len + 1);
   } else {
     s = (Symbol *)my_malloc(sizeof(Symbol));
-    s->name = new_name_buffer(len);
+    new_name_buffer(s, len);
     memcpy(s->name, name, len + 1);
   }
   s->namelen = len;
@@ -105,8 +105,7 @@ void sym_set_string(Symbol *s, const char *text) {
 static const char *array_mark(int type) { return type == syARRAY ? "()" : ""; }
 
 // Search one list; counts the symbols compared.
-static Symbol *search(SymbolList *l, const char *name, int type, int *compared) {
-  size_t len = strlen(name);
+static Symbol *search(SymbolList *l, const char *name, size_t len, int type, int *compared) {
   for (Symbol *s = l->first; s; s = s->next) {
     (*compared)++;
     if (s->type == type && s->namelen == len && !memcmp(s->name, name, len)) return s;
@@ -116,9 +115,9 @@ static Symbol *search(SymbolList *l, const char *name, int type, int *compared) 
 
 // Search the global list through its index, counting as the linear search
 // would: up to and including the match, or the whole list.
-static Symbol *search_global(const char *name, int type, int *compared) {
-  if (indexed_list != symroot || type < 0 || type >= 4) return search(symroot, name, type, compared);
-  auto it = global_index[type].find(std::string_view(name));
+static Symbol *search_global(const char *name, size_t len, int type, int *compared) {
+  if (indexed_list != symroot || type < 0 || type >= 4) return search(symroot, name, len, type, compared);
+  auto it = global_index[type].find(std::string_view(name, len));
   if (it == global_index[type].end()) {
     *compared += symroot->count;
     return nullptr;
@@ -141,10 +140,11 @@ Symbol *get_sym(const char *name, int type, int mode) {
   Symbol *found = nullptr;
   SymbolList *first = (mode == SYM_FIND_OUTER) ? (symhead->outer ? symhead->outer : symroot) : symhead;
   lists++;
-  found = first == symroot ? search_global(name, type, &compared) : search(first, name, type, &compared);
+  size_t len = strlen(name);  // once, for every list searched
+  found = first == symroot ? search_global(name, len, type, &compared) : search(first, name, len, type, &compared);
   if (!found && mode != SYM_LOCAL && mode != SYM_FIND_LOCAL && first != symroot) {
     lists++;
-    found = search_global(name, type, &compared);
+    found = search_global(name, len, type, &compared);
   }
   if (found) {
     if (infolevel >= L_DEBUG) {
@@ -201,6 +201,7 @@ void freesym(Symbol *s) {
   free_contents(s);
   my_free(s->name);
   s->name = nullptr;
+  s->namecap = 0;
 }
 
 void popsymlist(void) {
@@ -210,7 +211,6 @@ void popsymlist(void) {
   for (Symbol *s = l->first; s;) {
     Symbol *nx = s->next;
     free_contents(s);
-    s->size = s->name ? malloc_usable_size(s->name) - 4 : 0;  // the name buffer's size, for reuse
     s->next = free_symbols;
     free_symbols = s;
     n++;

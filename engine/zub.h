@@ -85,6 +85,7 @@ struct Symbol {
   char *sized;     // the string payload whose length is `size` (null: not known)
   size_t size;
   size_t namelen;  // strlen(name)
+  size_t namecap;  // bytes of name's buffer, kept for reuse once the record is released
 };
 
 struct SymbolList {
