@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <vector>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -250,11 +251,22 @@ void parse_arguments(int argc, char **argv) {
   open_main(source, explicit_text, main_file_name);
 }
 
+// Two runs started within the same second must not draw the same numbers:
+// the system's random source, or else the clock's nanoseconds mixed with
+// the process id.
+static unsigned random_seed(void) {
+  unsigned seed;
+  if (getrandom(&seed, sizeof seed, GRND_NONBLOCK) == (ssize_t)sizeof seed) return seed;
+  struct timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return (unsigned)ts.tv_sec * 2654435761u ^ (unsigned)ts.tv_nsec ^ ((unsigned)getpid() << 16);
+}
+
 void initialize(void) {
   errorlevel = L_DEBUG;
   debug_count = note_count = warning_count = error_count = 0;
   init_symbols();
-  srand((unsigned)time(nullptr));
+  srand(random_seed());
   init_stack();
   init_command_list();
   Symbol *os = get_sym("zubos$", sySTRING, 3);
