@@ -80,7 +80,7 @@ void stack_dump_label(StackEntry *e, std::string &out) {
       out += e->text ? (const char *)e->text : "ARRAY";
       out += "()";
       break;
-    case stNUMBER: out += strf("%g", e->value); break;
+    case stNUMBER: out += strf("%g", unsigned_nan(e->value)); break;
     case stLABEL: out += "label"; break;
     case stRETADD: out += "retadd"; break;
     case stRETADDCALL: out += "retaddcall"; break;

@@ -68,7 +68,7 @@ void onestring(const char *text) { onestring_n(text, strlen(text)); }
 std::string number_text(double x, bool space) {
   const char *sep = space ? " " : "";
   if (x == trunc(x) && x > -2147483648.0 && x < 2147483647.0) return strf("%s%ld", sep, (long)x);
-  return strf("%s%g", sep, x);
+  return strf("%s%g", sep, unsigned_nan(x));
 }
 
 static void print(Command *c) {
