@@ -1151,6 +1151,11 @@ static int stream_digits(const char *digits) {
 }
 
 void yyerror(const char *message) {
+  // the parser's stack is bounded (YYMAXDEPTH): text nested beyond it
+  if (message && !strcmp(message, "memory exhausted")) {
+    error(L_ERROR, "expression too complex");
+    return;
+  }
   std::string s = message ? message : "syntax error";
   s += " at ";
   const char *t = last_token_text();
