@@ -378,6 +378,7 @@ int mmain(int argc, char **argv, ZubInterface *application) {
 }
 
 void end_it(void) {
+  if (!in_keyboard_child) flush_at_end();  // a failed write still changes the exit code
   flush_output();
   if (enterkeyflag) {
     fputs("---Press RETURN to continue ", stdout);

@@ -58,7 +58,7 @@ void onestring_n(const char *text, size_t len) {
     terminal_add(text, len);
   } else if (coutstr) {
     note_output_target(coutstr);
-    fwrite(text, 1, len, coutstr);
+    write_checked(coutstr, text, len);
   }
   prompted = 1;
 }
