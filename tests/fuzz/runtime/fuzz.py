@@ -31,6 +31,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from generate import generate  # noqa: E402
 
 TIME_LIMIT = 20          # seconds per run (the sanitizer build is slow)
+PLAIN_TIME_LIMIT = 90    # the unfused run writes a trace line per command
 MEMORY_LIMIT = 2 << 30   # bytes of address space for the release build
 CRASH_TEXTS = ("segmentation fault, cannot proceed", "floating point exception, cannot proceed")
 SANITIZER_TEXTS = ("ERROR: AddressSanitizer", "runtime error:", "ERROR: LeakSanitizer", "AddressSanitizer:DEADLYSIGNAL")
@@ -47,7 +48,8 @@ def no_core():
 
 def run(cmd, stdin, cwd, env, preexec, keep_stderr=True):
     try:
-        p = subprocess.run(cmd, input=stdin.encode(), cwd=cwd, env=env, preexec_fn=preexec, timeout=TIME_LIMIT,
+        p = subprocess.run(cmd, input=stdin.encode(), cwd=cwd, env=env, preexec_fn=preexec,
+                           timeout=TIME_LIMIT if keep_stderr else PLAIN_TIME_LIMIT,
                            stdout=subprocess.PIPE, stderr=subprocess.PIPE if keep_stderr else subprocess.DEVNULL)
         return p.returncode, p.stdout, p.stderr or b""
     except subprocess.TimeoutExpired:
