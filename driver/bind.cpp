@@ -85,9 +85,27 @@ char *find_interpreter(const char *argv0) {
 
 // Reads the trailer at the end of our own file; on success keeps the
 // appended program text and the size of the plain interpreter.
-static bool read_trailer(FILE *f) {
-  if (fseeko(f, 0, SEEK_END) != 0) return false;
+static bool read_layout(FILE *f, off_t size);
+
+// Whether the cookie stands near the end of the file, as after a bind.
+static bool cookie_near_end(FILE *f, off_t size) {
+  char tail[2 * 64];
+  off_t from = size > (off_t)sizeof tail ? size - (off_t)sizeof tail : 0;
+  if (fseeko(f, from, SEEK_SET) != 0) return false;
+  size_t n = fread(tail, 1, sizeof tail, f);
+  return std::search(tail, tail + n, cookie, cookie + 24) != tail + n;
+}
+
+// 1: a program is appended; 0: none; -1: the cookie is there but the
+// layout around it does not hold (a cut or altered file).
+static int read_trailer(FILE *f) {
+  if (fseeko(f, 0, SEEK_END) != 0) return 0;
   off_t size = ftello(f);
+  if (read_layout(f, size)) return 1;
+  return cookie_near_end(f, size) ? -1 : 0;
+}
+
+static bool read_layout(FILE *f, off_t size) {
   if (size < (off_t)(trailer_len + end_part_len)) return false;
   char tail[64];
   if (fseeko(f, size - (off_t)trailer_len, SEEK_SET) != 0 || fread(tail, 1, trailer_len, f) != trailer_len)
@@ -106,6 +124,9 @@ static bool read_trailer(FILE *f) {
   std::string text((size_t)(count + (off_t)end_part_len), '\0');
   if (fseeko(f, start, SEEK_SET) != 0 || fread(&text[0], 1, text.size(), f) != text.size()) return false;
   if (text.compare(text.size() - end_part_len, end_part_len, end_part) != 0) return false;
+  // bind always writes the start of a library or of the main program first,
+  // and the markers before the main program
+  if (text.compare(0, 8, "\nimport ") != 0 || text.find(main_marker) == std::string::npos) return false;
   appended.swap(text);
   interpreter_size = start;
   return true;
@@ -119,8 +140,12 @@ int isbound(void) {
   if (!f) {
     error(L_WARNING, strf("Couldn't open '%s' to check, if it is bound: %s", interpreter_path, strerror(errno)));
   } else {
-    bool appended_here = read_trailer(f);
+    int appended_here = read_trailer(f);
     fclose(f);
+    if (appended_here < 0) {
+      error_with_line(L_ERROR, "bound program is damaged", -1);
+      end_it();
+    }
     if (appended_here) {
       carried = 1;
       return 1;
