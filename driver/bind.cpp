@@ -16,6 +16,7 @@
 #include <zlib.h>
 
 #include "driver.h"
+#include "unnamed_file.h"
 #include "../frontend/frontend.h"
 
 // Trailer of a bound executable: "rem %08d\n" with the byte count of the
@@ -322,7 +323,6 @@ bool same_file(const struct stat &a, const char *path) {
 
 struct Writer {
   FILE *out;
-  std::string tmp;
   long long count = 0;
   bool counting = false;
   bool failed = false;
@@ -453,25 +453,21 @@ int mybind(const char *path) {
   for (auto &p : libs) ok = ok && open_part(p);
   Writer w;
   w.out = nullptr;
+  UnnamedFile uf;
   if (ok) {
-    // write next to the target and rename once complete, so that a failure
-    // leaves no partial file and an existing file stays as it was
-    int fd = -1;
+    // write a file without a name beside the target and name it once
+    // complete, so that a failure or a kill leaves no partial file and an
+    // existing file stays as it was
     if (direct) {
       w.out = fopen(path, "wb");
-    } else {
-      std::string dir = ".";
-      size_t slash = dest.rfind('/');
-      if (slash != std::string::npos) dir = slash == 0 ? "/" : dest.substr(0, slash);
-      w.tmp = dir + "/.zub-bind-XXXXXX";
-      fd = mkstemp(&w.tmp[0]);
-      if (fd >= 0) w.out = fdopen(fd, "wb");
+    } else if (unnamed_open(uf, dest, 0777) >= 0) {
+      w.out = fdopen(uf.fd, "wb");
     }
     if (!w.out) {
       error(L_ERROR, strf("could not open '%s' for writing: %s", path, strerror(errno)));
-      if (fd >= 0) {
-        close(fd);
-        unlink(w.tmp.c_str());
+      if (uf.fd >= 0) {
+        close(uf.fd);
+        unnamed_discard(uf);
       }
       ok = false;
     }
@@ -516,15 +512,19 @@ int mybind(const char *path) {
     mode_t mask = umask(0);
     umask(mask);
     if (ok && fchmod(fileno(w.out), 0777 & ~mask) != 0) ok = false;
+    if (fflush(w.out) != 0 && ok) {
+      error(L_ERROR, strf("could not write '%s': %s", path, strerror(errno)));
+      ok = false;
+    }
+    if (ok && !unnamed_commit(uf, dest)) {
+      error(L_ERROR, strf("could not open '%s' for writing: %s", path, strerror(errno)));
+      ok = false;
+    }
     if (fclose(w.out) != 0 && ok) {
       error(L_ERROR, strf("could not write '%s': %s", path, strerror(errno)));
       ok = false;
     }
-    if (ok && rename(w.tmp.c_str(), dest.c_str()) != 0) {
-      error(L_ERROR, strf("could not open '%s' for writing: %s", path, strerror(errno)));
-      ok = false;
-    }
-    if (!ok) unlink(w.tmp.c_str());
+    if (!ok) unnamed_discard(uf);
   }
   return ok ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 // The interpreter's main routine: start-up order, the option loop with its
 // matcher, the help and usage texts, initialisation and the single exit path.
 #include "driver.h"
+#include "unnamed_file.h"
 
 #include <cerrno>
 #include <csignal>
@@ -381,6 +382,7 @@ int mmain(int argc, char **argv, ZubInterface *application) {
 }
 
 void end_it(void) {
+  unnamed_signal_cleanup();  // a bound file half written (fatal error, signal)
   if (!in_keyboard_child) flush_at_end();  // a failed write still changes the exit code
   flush_output();
   if (enterkeyflag) {
@@ -472,6 +474,7 @@ static void default_action_handler(int sig) {
   dfl.sa_handler = SIG_DFL;
   sigaction(sig, &dfl, nullptr);
   if (program_state != 3 || default_pending) {
+    unnamed_signal_cleanup();
     if (curinized) terminal_emergency_restore();
     raise(sig);  // delivered once this handler returns
     return;
@@ -504,6 +507,7 @@ void act_on_signal(void) {
   if (!sig) return;
   signal_arrived = 0;
   if (default_pending == sig) {
+    unnamed_signal_cleanup();
     flush_output();
     if (curinized) terminal_end();
     signal(sig, SIG_DFL);
