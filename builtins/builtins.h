@@ -30,6 +30,8 @@ int function_arg_count(int code);
 bool function_is_numeric(int code);
 // A function that only reads its arguments and changes no variable.
 bool function_only_reads(int code);
+// A function of the GUI (handled by the bridge).
+bool function_is_gui(int code);
 // A code that has a meaning (not one of the gaps of the table).
 bool function_code_assigned(int code);
 
@@ -97,14 +99,3 @@ int terminal_columns(void);
 extern int read_controls;
 extern char *refsRec;
 void zi_beep(void);
-int zi_DeskbarPosition(ZubInterface *app);
-int zi_DeskbarExpanded(ZubInterface *app);
-int zi_DeskbarWidth(ZubInterface *app);
-int zi_DeskbarHeight(ZubInterface *app);
-int zi_DeskbarX(ZubInterface *app);
-int zi_DeskbarY(ZubInterface *app);
-int zi_DesktopWidth(ZubInterface *app);
-int zi_DesktopHeight(ZubInterface *app);
-int zi_ScrollbarWidth(ZubInterface *app);
-int zi_MenuHeight(ZubInterface *app);
-int zi_TabHeight(ZubInterface *app);

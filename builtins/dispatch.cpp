@@ -36,6 +36,8 @@ static bool is_gui_code(int code) {
          code == fDRAWIMAGE2;
 }
 
+bool function_is_gui(int code) { return is_gui_code(code); }
+
 // Codes the dispatcher computes itself from string arguments or into
 // strings; every other code that is neither I/O nor GUI is a numeric
 // function of numbers.

@@ -2,6 +2,8 @@
 // peek/peek$/poke keys that read and change interpreter settings.
 #include "builtins.h"
 
+#include "../gui/bridge/bridge.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>

@@ -1,5 +1,5 @@
-// The interpreter's own file, whether a program travels with it (appended by
-// bind or compiled in), writing a bound executable, and the documentation array.
+// The interpreter's own file and the program it carries (in a section, appended
+// or compiled in), writing a bound executable, and the documentation array.
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -18,6 +18,7 @@
 #include "driver.h"
 #include "unnamed_file.h"
 #include "../frontend/frontend.h"
+#include "../builtins/builtins.h"
 
 // Trailer of a bound executable: "rem %08d\n" with the byte count of the
 // library and main program parts, then the cookie line.
@@ -42,6 +43,15 @@ static std::vector<std::pair<std::string, std::string>> carried_libs;
 static std::string carried_main;     // the main program's own text
 static std::string carried_source;   // what the scanner compiles as main
 static bool unpacked;
+// A program bound by this interpreter lives in sections of the executable
+// (where strip keeps it): the text of the appended layout, trailer
+// included, and for a GUI program the GUI library.
+static const char *own_sections = ".zub.";
+static const char *program_section = ".zub.program";
+static const char *gui_section = ".zub.gui";
+static bool in_section;               // the program came from its section
+static off_t gui_offset;
+static size_t gui_size;
 
 // ------------------------------------------------------------ own file
 
@@ -133,6 +143,52 @@ static bool read_layout(FILE *f, off_t size) {
   return true;
 }
 
+// A bound program that cannot be read as it was written ends the run.
+static void damaged_bound_program(void) {
+  error_with_line(L_ERROR, "bound program is damaged", -1);
+  end_it();
+}
+
+// The program section of our own file, read as the appended layout; also
+// notes where a GUI library lies. A section that is there but cannot be
+// read is a damaged program, never a reason to run as a plain interpreter
+// that takes the words as options.
+static bool read_program_section(FILE *f) {
+  off_t at;
+  size_t size;
+  if (!elf_find_section(fileno(f), program_section, at, size)) {
+    // our own file cut short: the section table, and with it the program,
+    // is lost
+    if (elf_table_cut(fileno(f))) damaged_bound_program();
+    return false;
+  }
+  std::string data(size, '\0');
+  bool ok = fseeko(f, at, SEEK_SET) == 0 && fread(&data[0], 1, size, f) == size;
+  FILE *m = ok ? fmemopen(&data[0], size, "rb") : nullptr;
+  ok = m && read_trailer(m) == 1;
+  if (m) fclose(m);
+  if (!ok) damaged_bound_program();
+  in_section = true;
+  interpreter_size = -1;
+  if (!elf_find_section(fileno(f), gui_section, gui_offset, gui_size)) gui_size = 0;
+  return true;
+}
+
+bool carried_gui_library(off_t &offset, size_t &size) {
+  if (!in_section || !gui_size) return false;
+  offset = gui_offset;
+  size = gui_size;
+  return true;
+}
+
+bool program_uses_gui(void) {
+  for (Command *c = cmdroot; c && c != cmdhead; c = c->next) {
+    if (c->type >= OPENWIN && c->type < LAST_COMMAND) return true;
+    if (c->type == FUNCTION && function_is_gui(c->iarg1)) return true;
+  }
+  return false;
+}
+
 int isbound(void) {
   if (!interpreter_path || !*interpreter_path) error(L_FATAL, "interpreter_path is not set !");
   size_t embedded_len = 0;
@@ -141,12 +197,14 @@ int isbound(void) {
   if (!f) {
     error(L_WARNING, strf("Couldn't open '%s' to check, if it is bound: %s", interpreter_path, strerror(errno)));
   } else {
+    if (read_program_section(f)) {
+      fclose(f);
+      carried = 1;
+      return 1;
+    }
     int appended_here = read_trailer(f);
     fclose(f);
-    if (appended_here < 0) {
-      error_with_line(L_ERROR, "bound program is damaged", -1);
-      end_it();
-    }
+    if (appended_here < 0) damaged_bound_program();
     if (appended_here) {
       carried = 1;
       return 1;
@@ -327,9 +385,14 @@ struct Writer {
   bool counting = false;
   bool failed = false;
 
+  std::string *sink = nullptr;  // collects the bytes instead of `out` when set
+
   void put(const char *data, size_t n) {
     if (failed || !n) return;
-    if (fwrite(data, 1, n, out) != n) failed = true;
+    if (sink)
+      sink->append(data, n);
+    else if (fwrite(data, 1, n, out) != n)
+      failed = true;
     if (counting) count += (long long)n;
   }
   void put(const std::string &s) { put(s.data(), s.size()); }
@@ -373,6 +436,36 @@ void close_part(Part &p) {
 }
 }  // namespace
 
+// The GUI library a bound GUI program takes along: the one this
+// interpreter carries itself, else the one it would load. Without one the
+// bound program looks for an installed library, as the interpreter does.
+static bool gui_library_bytes(std::string &out) {
+  off_t at;
+  size_t size;
+  std::string from = interpreter_path;
+  if (!carried_gui_library(at, size)) {
+    from = gui_library_file();
+    at = 0;
+    size = 0;
+    if (from.empty()) {
+      error(L_WARNING, "the GUI library libzubgui.so was not found; the bound program needs it installed");
+      return false;
+    }
+  }
+  FILE *f = fopen(from.c_str(), "rb");
+  if (!f) return false;
+  if (!size) {
+    fseeko(f, 0, SEEK_END);
+    off_t end = ftello(f);
+    size = end > 0 ? (size_t)end : 0;
+  }
+  out.assign(size, '\0');
+  bool ok = size && fseeko(f, at, SEEK_SET) == 0 && fread(&out[0], 1, size, f) == size;
+  fclose(f);
+  if (!ok) error(L_WARNING, strf("could not read the GUI library '%s'; the bound program needs it installed", from.c_str()));
+  return ok;
+}
+
 int mybind(const char *path) {
   if (interactive) {
     error(L_ERROR, "cannot bind a program when called interactive");
@@ -387,7 +480,7 @@ int mybind(const char *path) {
   // what goes into the bound file
   Part interp;
   interp.path = interpreter_path;
-  if (carried == 1) interp.limit = interpreter_size;
+  if (carried == 1 && !in_section) interp.limit = interpreter_size;
   Part main_part;
   main_part.path = main_file_name ? main_file_name : "";
   if (is_bound)
@@ -475,7 +568,12 @@ int mybind(const char *path) {
   if (ok) {
     if (infolevel >= L_DEBUG)
       error(L_DEBUG, strf("binding %s and %s into %s", interp.path.c_str(), main_part.path.c_str(), path));
+    // the interpreter and the program are collected first: the program
+    // goes into a section of the interpreter's file
+    std::string interp_bytes, program_bytes;
+    w.sink = &interp_bytes;
     ok = w.copy(interp);
+    w.sink = &program_bytes;
     w.counting = true;
     for (size_t i = 0; ok && i < libs.size(); i++) {
       w.put("\nimport " + lib_names[i] + "\n");
@@ -495,6 +593,18 @@ int mybind(const char *path) {
       w.put(end_part, end_part_len);
       w.put(strf("rem %08lld\n", w.count));
       w.put(strf("rem %s\n", cookie));
+      w.sink = nullptr;
+      std::vector<std::pair<std::string, std::string>> sections = {{program_section, program_bytes}};
+      std::string gui;
+      if (program_uses_gui() && gui_library_bytes(gui)) sections.push_back({gui_section, gui});
+      std::string bound;
+      if (elf_with_sections(interp_bytes, sections, own_sections, bound)) {
+        w.put(bound);
+      } else {
+        // not an executable we can add sections to: the program follows it
+        w.put(interp_bytes);
+        w.put(program_bytes);
+      }
       if (w.failed) error(L_ERROR, strf("could not write '%s': %s", path, strerror(errno)));
       ok = !w.failed;
     }

@@ -4,6 +4,14 @@
 
 #include "../engine/zub.h"
 
+#include <string>
+#include <vector>
+#include <sys/types.h>
+
+// Runs the interpreter on its own thread and the GUI event loop on this
+// one; returns the process's exit status.
+int zub_start(int argc, char **argv);
+
 int equal(const char *name, const char *word, int min);
 void do_help(const char *word);
 void parse_arguments(int argc, char **argv);
@@ -30,3 +38,42 @@ extern int isparsed;
 extern int window_opened;
 // set in a forked keyboard-reader child: end_it leaves at once
 extern int in_keyboard_child;
+
+// Folders of the installation (driver/paths.cpp).
+std::string executable_directory(void);
+std::string installed_library_directory(void);
+std::string installed_doc_directory(void);
+// Where the GUI library may be, in the order tried: beside the executable
+// (a build tree), in ../lib/zub from its folder (an installed tree,
+// wherever it was moved), in the folder configured at build time.
+std::vector<std::string> gui_library_candidates(void);
+std::string gui_library_file(void);  // the first of them that exists, or ""
+// The folders searched for libraries after the current directory and the
+// importing file's folder: the -librarypath folder when one is given,
+// otherwise those of ZUB_LIBRARY_PATH followed by the default; each with
+// where it came from.
+struct LibraryFolder {
+  std::string dir;
+  const char *origin;
+};
+std::vector<LibraryFolder> library_folders(const std::string &given);
+extern std::vector<std::string> library_search;  // set at start-up
+
+// ELF sections of an executable (driver/elf.cpp). elf_find_section gives
+// where the section `name` of the open file lies (false when it has none or
+// the file is no ELF file this interpreter reads). elf_with_sections makes
+// `out`, the file `in` with the sections of `add` (name, contents) in place
+// of any of its sections whose names begin with `own_prefix`; false when
+// `in` is no such ELF file.
+bool elf_find_section(int fd, const char *name, off_t &offset, size_t &size);
+// true when the file is an ELF file whose section table runs past its end:
+// a cut file
+bool elf_table_cut(int fd);
+bool elf_with_sections(const std::string &in, const std::vector<std::pair<std::string, std::string>> &add,
+                       const char *own_prefix, std::string &out);
+
+// The GUI library a bound program carries: where it lies in the
+// interpreter's own file (false when it carries none).
+bool carried_gui_library(off_t &offset, size_t &size);
+// Commands of the compiled program include GUI statements or functions.
+bool program_uses_gui(void);

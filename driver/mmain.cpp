@@ -12,6 +12,7 @@
 #include <pthread.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -49,20 +50,45 @@ static const char *notice =
     "  zub comes with ABSOLUTELY NO WARRANTY; it is free software, and you\n"
     "  may redistribute it under certain conditions (see -help-license).\n";
 
+// The licence, as in the file LICENSE installed with the interpreter.
 static const char *licence =
-    "\nzub is free software: you may use, copy, modify and distribute it,\n"
-    "in source or binary form, provided that the copyright notice and this\n"
-    "permission notice stay with every copy.\n\n"
-    "zub is distributed in the hope that it will be useful, but WITHOUT ANY\n"
-    "WARRANTY; without even the implied warranty of MERCHANTABILITY or\n"
-    "FITNESS FOR A PARTICULAR PURPOSE.\n\n";
+    "\nzub is free software under the MIT licence:\n\n"
+    "Copyright (c) 2026 the zub developers\n\n"
+    "Permission is hereby granted, free of charge, to any person obtaining a copy\n"
+    "of this software and associated documentation files (the \"Software\"), to deal\n"
+    "in the Software without restriction, including without limitation the rights\n"
+    "to use, copy, modify, merge, publish, distribute, sublicense, and/or sell\n"
+    "copies of the Software, and to permit persons to whom the Software is\n"
+    "furnished to do so, subject to the following conditions:\n\n"
+    "The above copyright notice and this permission notice shall be included in all\n"
+    "copies or substantial portions of the Software.\n\n"
+    "THE SOFTWARE IS PROVIDED \"AS IS\", WITHOUT WARRANTY OF ANY KIND, EXPRESS OR\n"
+    "IMPLIED, INCLUDING BUT NOT LIMITED TO THE WARRANTIES OF MERCHANTABILITY,\n"
+    "FITNESS FOR A PARTICULAR PURPOSE AND NONINFRINGEMENT. IN NO EVENT SHALL THE\n"
+    "AUTHORS OR COPYRIGHT HOLDERS BE LIABLE FOR ANY CLAIM, DAMAGES OR OTHER\n"
+    "LIABILITY, WHETHER IN AN ACTION OF CONTRACT, TORT OR OTHERWISE, ARISING FROM,\n"
+    "OUT OF OR IN CONNECTION WITH THE SOFTWARE OR THE USE OR OTHER DEALINGS IN THE\n"
+    "SOFTWARE.\n\n";
+
+// The system the interpreter runs on, as "Linux 6.1.0 (x86_64)".
+static std::string running_on(void) {
+  struct utsname u;
+  if (uname(&u) != 0) return "an unknown system";
+  return strf("%s %s (%s)", u.sysname, u.release, u.machine);
+}
+
+// Where to read on: the manual page and the user guide of this installation.
+static void documentation_pointer(FILE *out) {
+  fprintf(out, "  Documentation: 'man zub', and the user guide %s/guide.md\n", installed_doc_directory().c_str());
+}
 
 static void banner(FILE *out) {
   fputs("\n", out);
-  fputs("        zub is zelokar for Haiku/BeOS/Zeta. This is version 1.5,\n", out);
-  fprintf(out, "       built on %s at %s\n", ZUB_PLATFORM, __DATE__);
+  fputs("        zub, an interpreter for structured BASIC. This is version 1.5,\n", out);
+  fprintf(out, "       built on %s at %s, running on %s\n", ZUB_PLATFORM, __DATE__, running_on().c_str());
   fputs("\n", out);
   fputs(notice, out);
+  documentation_pointer(out);
   fputs("\n\n", out);
 }
 
@@ -85,6 +111,12 @@ static void usage(FILE *out) {
   fputs("   -enter              : waits for the user to press the return key after\n", out);
   fputs("                         the program finished\n", out);
   fputs("\n", out);
+  fputs("import NAME reads NAME.zub from the first of these folders that has it:\n", out);
+  fputs("   the current directory\n", out);
+  fputs("   the folder of the importing file\n", out);
+  for (const LibraryFolder &f : library_folders(library_path))
+    fprintf(out, "   %s (%s)\n", f.dir.c_str(), f.origin);
+  fputs("\n", out);
 }
 
 int equal(const char *name, const char *word, int min) {
@@ -101,16 +133,17 @@ void do_help(const char *word) {
   const char *dash = strchr(w + 1, '-');
   if (!dash) {
     if (equal("-version", w, 2)) {
-      fprintf(stderr, "zub 1.5, built on %s\n", ZUB_PLATFORM);
+      fprintf(stderr, "zub 1.5, built on %s, running on %s\n", ZUB_PLATFORM, running_on().c_str());
       fputs(notice, stderr);
+      documentation_pointer(stderr);
     } else if (equal("-license", w, 2) || equal("-licence", w, 2)) {
       fputs(licence, stderr);
     } else {
       banner(stderr);
       fputs("For more help try one of these options:\n", stderr);
       fputs("  -help-license : show license and conditions of copying\n", stderr);
-      fputs("  -help-usage   : invoking zelokar and commandline options\n\n", stderr);
-      fputs("Read the documentation for a description of the language.\n\n", stderr);
+      fputs("  -help-usage   : invoking zub and commandline options\n\n", stderr);
+      fputs("Read the manual page ('man zub') and the user guide for a description of the language.\n\n", stderr);
     }
   } else if (equal("-license", dash, 2) || equal("-licence", dash, 2)) {
     fputs(licence, stderr);
@@ -130,11 +163,16 @@ static void option_error(const char *text) {
 static void add_argument(const char *word) { zubargv[zubargc++] = my_strdup(word); }
 
 void parse_arguments(int argc, char **argv) {
-  // argv[1] may hold several words (as from a #! line): split it at blanks
+  // argv[1] may hold several options (as from a "#!/usr/bin/zub -i note"
+  // line, which the system hands over as one word): split it at blanks.
+  // A first word that is no option is the program file and stays whole,
+  // so a script in a folder with a blank in its name still runs.
   static std::vector<std::string> split;  // the words of argv[1], kept for the run
   std::vector<const char *> words;
   words.push_back(argv[0]);
-  if (argc >= 2) {
+  if (argc >= 2 && argv[1][0] != '-') {
+    for (int i = 1; i < argc; i++) words.push_back(argv[i]);
+  } else if (argc >= 2) {
     const char *p = argv[1];
     while (*p) {
       while (*p == ' ' || *p == '\t') p++;
@@ -209,7 +247,9 @@ void parse_arguments(int argc, char **argv) {
     } else if (!print_docu && w[0] == '-') {
       option_error(strf("unknown or ambigous option '%s' (type 'zub -help' for help)", w).c_str());
     } else if (is_bound || main_file || explicit_text) {
+      // the program's first argument: every word after it is one too
       add_argument(w);
+      all_args = true;
     } else {
       if (!main_file_name) main_file_name = my_strdup(w);
       main_file = fopen(main_file_name, "r");
@@ -229,6 +269,10 @@ void parse_arguments(int argc, char **argv) {
       const char *base = strrchr(main_file_name, '\\');
       if (!base) base = strrchr(main_file_name, '/');
       progname = my_strdup(base ? base + 1 : main_file_name);
+      // Every word after the program file is the program's own, never an
+      // option: a "#!" script's caller can neither switch the interpreter's
+      // mode nor turn an argument into program text (-execute).
+      all_args = true;
     }
   }
 
@@ -316,16 +360,18 @@ int mmain(int argc, char **argv, ZubInterface *application) {
   program_state = 0;
   infolevel = L_WARNING;
   library_path.clear();
-  library_default = ZUB_LIBDIR;
+  library_default = installed_library_directory();
 
   interpreter_path = find_interpreter(argv[0]);
   is_bound = isbound();
 
   parse_arguments(argc, argv);
 
+  bool path_given = !library_path.empty();
   if (library_path.empty()) library_path = library_default;
   if (!library_path.empty() && (library_path.back() == '/' || library_path.back() == '\\'))
     library_path.pop_back();
+  for (const LibraryFolder &f : library_folders(path_given ? library_path : "")) library_search.push_back(f.dir);
 
   compilation_start = time(nullptr);
   if (infolevel >= L_DEBUG) error(L_DEBUG, "this is zub 1.5");

@@ -43,7 +43,8 @@ void switchlib(void);
 // Notes the blocks open as a library begins, for the check at its end.
 void library_started(void);
 int import_lib(const char *text);
-// Finds and opens a library file: the current directory, then library_path;
+// Finds and opens a library file: the current directory, the importing
+// file's folder, then the folders of library_search (driver.h);
 // `path_out` receives the path tried last.
 FILE *open_library(const char *name, char **path_out, int try_plain);
 // Makes `text` the input of the library at include_stack_ptr (scanner).

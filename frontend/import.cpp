@@ -1,5 +1,6 @@
-// The import statement: finding a library file (current directory, then the
-// library directory), or the text a bound program carries, and starting it.
+// The import statement: finding a library file (current directory, the
+// importing file's folder, then the library path), or the text a bound
+// program carries, and starting it.
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -26,6 +27,19 @@ static FILE *open_regular(const char *path) {
   FILE *f = fdopen(fd, "r");
   if (!f) close(fd);
   return f;
+}
+
+// The folder of the file being compiled, when it has one other than the
+// current directory (empty for a program from the command line or typed in).
+static std::string importing_directory(void) {
+  if (is_bound || include_stack_ptr < 0 || include_stack_ptr >= MAX_INCLUDE) return "";
+  libfile *l = libfile_stack[include_stack_ptr];
+  if (!l || !l->path) return "";
+  if (include_stack_ptr == 0 && (interactive || explicit_text)) return "";
+  std::string path = l->path;
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 static bool is_quote_or_blank(char c) { return c == ' ' || c == '"' || c == '\'' || c == '`'; }
@@ -59,12 +73,18 @@ FILE *open_library(const char *given, char **path_out, int try_plain) {
     return f != nullptr;
   };
 
-  bool found = attempt(name + ".zub") || (try_plain && attempt(name));
-  if (!found) {
-    std::string dir = library_path;
+  auto attempt_in = [&](std::string dir) {
     if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
-    found = attempt(dir + name + ".zub") || (try_plain && attempt(dir + name));
+    return attempt(dir + name + ".zub") || (try_plain && attempt(dir + name));
+  };
+  bool found = attempt_in("");
+  // then the folder of the file that imports, so that a program finds the
+  // libraries beside it from wherever it is started
+  if (!found) {
+    std::string dir = importing_directory();
+    if (!dir.empty()) found = attempt_in(dir);
   }
+  for (size_t i = 0; !found && i < library_search.size(); i++) found = attempt_in(library_search[i]);
   *path_out = &path[0];
   if (found) return f;
   error(L_ERROR, strf("couldn't open library '%s'", path.c_str()));

@@ -79,6 +79,9 @@ const char *yc2short(int yc);
 
 std::string inkey(double timeout);
 std::string key_name(int code);
+// Key codes from TERMINAL_WIDE on are characters beyond ASCII: the offset
+// plus the character's code; their names are the character's bytes.
+enum { TERMINAL_WIDE = 0x1000000 };
 std::string getchars(int x1, int y1, int x2, int y2);
 
 // Screen strings: "W,H:" and then W*H cells of ten characters.

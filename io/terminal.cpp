@@ -1,12 +1,16 @@
 // The full-screen text terminal: start-up and colours, cursor movement and
 // attributes, output and line input on the screen, and leaving the screen.
+#define NCURSES_WIDECHAR 1
 #include <ncurses.h>
 #include <term.h>
 
 #include <cctype>
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstring>
+#include <cwchar>
+#include <vector>
 #include <termios.h>
 #include <unistd.h>
 
@@ -103,6 +107,10 @@ void curinit(void) {
   flush_streams();
   guard_signals();
   shell_modes_saved = tcgetattr(0, &shell_modes) == 0;
+  // The terminal's character set comes from the environment's locale, so
+  // that UTF-8 text is shown as such and a typed character arrives whole.
+  // Only the character classes: numbers keep their one format.
+  setlocale(LC_CTYPE, "");
   if (!newterm(nullptr, stdout, stdin)) {
     error(L_ERROR, strf("couldn't start the text terminal (TERM is '%s')", getenv("TERM") ? getenv("TERM") : ""));
     return;
@@ -202,6 +210,8 @@ int terminal_key(double seconds);
 
 void terminal_getline(std::string &out, size_t max) {
   out.clear();
+  std::vector<size_t> sizes;  // bytes of each character typed, for corrections
+  std::vector<int> widths;    // and the columns each one took
   leaveok(stdscr, FALSE);
   curs_set(1);
   wrefresh(stdscr);
@@ -211,21 +221,39 @@ void terminal_getline(std::string &out, size_t max) {
     if (ch == '\n' || ch == '\r' || ch == KEY_ENTER) break;
     if (ch == KEY_BACKSPACE || ch == 127 || ch == 8) {
       if (out.empty()) continue;
-      out.pop_back();
-      int y = getcury(stdscr), x = getcurx(stdscr);
-      if (x > 0) {
-        x--;
-      } else if (y > 0) {
-        y--;
-        x = COLS - 1;
+      out.resize(out.size() - sizes.back());
+      int cols = widths.back();
+      sizes.pop_back();
+      widths.pop_back();
+      for (int i = 0; i < cols; i++) {
+        int y = getcury(stdscr), x = getcurx(stdscr);
+        if (x > 0) {
+          x--;
+        } else if (y > 0) {
+          y--;
+          x = COLS - 1;
+        }
+        mvwaddch(stdscr, y, x, ' ');
+        wmove(stdscr, y, x);
       }
-      mvwaddch(stdscr, y, x, ' ');
-      wmove(stdscr, y, x);
+      wrefresh(stdscr);
+      continue;
+    }
+    if (ch >= TERMINAL_WIDE) {
+      std::string text = key_name(ch);
+      if (text.empty() || out.size() + text.size() > max) continue;
+      out += text;
+      sizes.push_back(text.size());
+      int cols = wcwidth((wchar_t)(ch - TERMINAL_WIDE));
+      widths.push_back(cols < 0 ? 0 : cols);
+      waddnstr(stdscr, text.data(), (int)text.size());
       wrefresh(stdscr);
       continue;
     }
     if (ch >= 256 || out.size() >= max) continue;
     out.push_back((char)ch);
+    sizes.push_back(1);
+    widths.push_back(ch >= 32 && ch != 127 ? 1 : 0);
     if (ch >= 32 && ch != 127) {
       waddch(stdscr, (chtype)(unsigned char)ch);
       wrefresh(stdscr);

@@ -1,10 +1,13 @@
 // The keyboard of the text terminal: inkey$ with and without a time-out,
 // read in the interpreter itself, and the names of the keys.
+#define NCURSES_WIDECHAR 1
 #include <ncurses.h>
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <ctime>
+#include <cwchar>
 #include <poll.h>
 
 #include "io.h"
@@ -52,6 +55,15 @@ std::string key_name(int code) {
     default: break;
   }
   if (code >= KEY_F(0) && code <= KEY_F(24)) return keynames[kF0 + code - KEY_F(0)];
+  if (code >= TERMINAL_WIDE) {
+    // a character beyond ASCII, in the locale's encoding (UTF-8: its bytes)
+    char buf[MB_LEN_MAX];
+    mbstate_t st = mbstate_t();
+    size_t n = wcrtomb(buf, (wchar_t)(code - TERMINAL_WIDE), &st);
+    if (n != (size_t)-1) return std::string(buf, n);
+    code -= TERMINAL_WIDE;
+    return code < 256 ? std::string(1, (char)code) : "";
+  }
   if (code >= 32 && code < 256 && code != 127) return std::string(1, (char)code);
   if (code >= 0 && code < 511) return strf("key%x", code);
   return "";
@@ -71,12 +83,16 @@ static void pause_seconds(double s) {
 
 // One key from the terminal, waiting at most `seconds` (negative: without
 // limit); ERR when none came. Keys already taken in by curses come first.
+// A character beyond ASCII comes as TERMINAL_WIDE plus its code.
 int terminal_key(double seconds) {
   nodelay(stdscr, TRUE);
   double deadline = seconds < 0 ? -1 : now_seconds() + seconds;
   for (;;) {
-    int ch = wgetch(stdscr);
-    if (ch != ERR) return ch;
+    // whole characters: one multi-byte character is one key
+    wint_t wc;
+    int got = wget_wch(stdscr, &wc);
+    if (got == KEY_CODE_YES) return (int)wc;
+    if (got == OK) return wc < 128 ? (int)wc : TERMINAL_WIDE + (int)wc;
     int wait_ms = -1;
     if (deadline >= 0) {
       double left = deadline - now_seconds();

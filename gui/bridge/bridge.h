@@ -1,7 +1,9 @@
 // The bridge between the interpreter core and the application object: the
-// zi_ functions the core calls, the handlers' helpers and the main loop.
+// entry points the core calls, the GUI function dispatcher, scripting and
+// the metrics that peek reads.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 class ZubInterface;
@@ -9,6 +11,9 @@ struct Command;
 struct StackEntry;
 
 ZubInterface *zub_application(int argc, char **argv);
+// Installs `app` as the application object before the first call above
+// (a test harness's own subclass).
+void zub_set_application(ZubInterface *app);
 void zub_main_loop(void);  // runs on the main thread until the program ends
 [[noreturn]] void zi_exit(int code, ZubInterface *app);
 void zi_SetMainFileName(const char *name, ZubInterface *app);
@@ -35,6 +40,15 @@ int zi_MessageSend(const char *signature, const char *text, ZubInterface *app);
 // characters and moves the rest to `rest`
 void cut_messages(std::string &text, std::string &rest, size_t limit);
 
-// views' metrics for the peek keys
+// the metrics that peek reads, each from its family
+int zi_DeskbarPosition(ZubInterface *app);
+int zi_DeskbarExpanded(ZubInterface *app);
+int zi_DeskbarWidth(ZubInterface *app);
+int zi_DeskbarHeight(ZubInterface *app);
+int zi_DeskbarX(ZubInterface *app);
+int zi_DeskbarY(ZubInterface *app);
+int zi_DesktopWidth(ZubInterface *app);
+int zi_DesktopHeight(ZubInterface *app);
 int zi_ScrollbarWidth(ZubInterface *app);
+int zi_MenuHeight(ZubInterface *app);
 int zi_TabHeight(ZubInterface *app);

@@ -1,11 +1,12 @@
 // The contract between the interpreter and the GUI library it loads at the
-// first GUI statement: the methods the library implements and the callbacks
-// it may use. Both sides are built together; the version guards mismatches.
+// first GUI statement: one interface per family, each in the family's own
+// header, the callbacks the library may use, and the entry point. Both
+// sides are built together; the version guards mismatches.
 #pragma once
 
 #include <string>
 
-enum { ZUB_GUI_API_VERSION = 1 };
+enum { ZUB_GUI_API_VERSION = 2 };
 
 // A GUI error found by the library. Thrown by a method (on the interpreter
 // thread, or carried back from the GUI thread) and reported by the
@@ -28,9 +29,21 @@ class ZubGuiHost {
   virtual void RefsReceived(const char *path) = 0;   // a file was handed to the application
 };
 
-// The GUI library. Every method but RunMainLoop runs on the interpreter
-// thread; a method that touches widgets hands its work to the GUI thread and
-// waits for it. Failures are thrown as GuiError.
+// The families' interfaces. Every method runs on the interpreter thread; a
+// method that touches widgets hands its work to the GUI thread and waits for
+// it. Failures are thrown as GuiError.
+#include "bitmaps.h"
+#include "controls.h"
+#include "drawing.h"
+#include "lists.h"
+#include "menus.h"
+#include "messages.h"
+#include "services.h"
+#include "textedit.h"
+#include "views.h"
+#include "windows.h"
+
+// The GUI library: the event loop and one part per family.
 class ZubGui {
  public:
   virtual ~ZubGui() {}
@@ -38,40 +51,21 @@ class ZubGui {
   // main thread: creates the Qt application, calls ready(data) once it can
   // take calls, runs the event loop until Shutdown; returns false (with the
   // reason) when no application could be created.
+  // On failure `why` is the whole message for the program.
   virtual bool RunMainLoop(const char *appname, void (*ready)(void *), void *data, std::string &why) = 0;
   // closes every window and ends the event loop
   virtual void Shutdown() = 0;
 
-  // windows
-  virtual void OpenWindow(double l, double t, double r, double b, const char *id, const char *title) = 0;
-  virtual int CloseWindow(const char *id) = 0;
-  virtual void WindowSet(const char *option, const char *value, const char *id) = 0;
-  virtual void WindowSet(const char *option, const char *id) = 0;
-  virtual void WindowSet(const char *option, double x, double y, const char *id) = 0;
-  virtual int WindowGet(const char *id, const char *key) = 0;
-
-  // views
-  virtual void View(double l, double t, double r, double b, const char *id, const char *parent) = 0;
-  virtual void BoxView(double l, double t, double r, double b, const char *id, const char *label, int border,
-                       const char *parent) = 0;
-  virtual void WindowClear(const char *id) = 0;
-  virtual void SetLayout(const char *layout, const char *window) = 0;
-  virtual void DropZone(const char *id) = 0;
-  virtual int ViewGet(const char *id, const char *key) = 0;
-  virtual void Scrollbar(const char *id, int kind, const char *target) = 0;
-  virtual void ScrollbarSet(const char *id, const char *option, double value) = 0;
-  virtual void ScrollbarSet(const char *id, const char *option, double a, double b) = 0;
-  virtual void ScrollbarSet(const char *id, const char *border) = 0;
-  virtual double ScrollbarGet(const char *id, const char *option) = 0;
-  virtual int TabHeight() = 0;
-
-  // message queue: appends every window's event, drop and activation
-  // texts, in window order, and clears them
-  virtual void CollectWindowMessages(std::string &out) = 0;
-  virtual std::string KeyboardMessages(const char *view) = 0;
-  virtual std::string GetMouseMessages(const char *view) = 0;
-  virtual std::string GetMouseIn() = 0;
-  virtual int IsMouseIn(const char *view) = 0;
+  virtual GuiWindows &Windows() = 0;
+  virtual GuiViews &Views() = 0;
+  virtual GuiDrawing &Drawing() = 0;
+  virtual GuiBitmaps &Bitmaps() = 0;
+  virtual GuiControls &Controls() = 0;
+  virtual GuiLists &Lists() = 0;
+  virtual GuiMenus &Menus() = 0;
+  virtual GuiTextEdit &TextEdit() = 0;
+  virtual GuiServices &Services() = 0;
+  virtual GuiMessages &Messages() = 0;
 };
 
 // The one symbol the interpreter looks up in the library.

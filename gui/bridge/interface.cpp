@@ -6,19 +6,18 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "../../engine/zub.h"
+#include "../../driver/driver.h"
 #include "bridge.h"
-
-#ifndef ZUB_GUI_LIBDIR
-#define ZUB_GUI_LIBDIR "/usr/local/lib/zub"
-#endif
 
 char *refsRec;
 
@@ -72,18 +71,6 @@ std::string readSignature(int argc, char **argv) {
 }
 
 // ------------------------------------------------------------ object
-
-static std::string executable_directory() {
-  char buf[PATH_MAX + 1];
-  ssize_t n = readlink("/proc/self/exe", buf, PATH_MAX);
-  if (n <= 0) return "";
-  buf[n] = 0;
-  char *slash = strrchr(buf, '/');
-  if (!slash) return "";
-  if (slash == buf) return "/";
-  *slash = 0;
-  return buf;
-}
 
 ZubInterface::ZubInterface(int, char **, const std::string &sig) : signature(sig) {
   appDirectory = executable_directory();
@@ -182,7 +169,7 @@ std::string ZubInterface::GetMessageString() {
   result += pendingMessages;
   pendingMessages.clear();
   pthread_mutex_unlock(&appLock);
-  if (gui) gui->CollectWindowMessages(result);
+  if (gui) gui->Messages().CollectWindowMessages(result);
   cut_messages(result, carryOver, 32767);
   scripting_collected(carryOver.size());  // what is left counts against the cap
   messageResult = result;
@@ -191,7 +178,49 @@ std::string ZubInterface::GetMessageString() {
 
 // ------------------------------------------------------------ start-up
 
-static std::string library_candidate(const std::string &dir) { return dir + "/libzubgui.so"; }
+// The GUI library a bound program carries, loaded from memory: copied into
+// an anonymous file (a temporary file where the system has none) and
+// opened through its descriptor, so the program needs no library on disk.
+static void *load_carried_library(std::string &why) {
+  off_t at;
+  size_t size;
+  if (!carried_gui_library(at, size)) return nullptr;
+  int in = open(interpreter_path, O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    why = strf("cannot read '%s': %s", interpreter_path, strerror(errno));
+    return nullptr;
+  }
+  std::string tmp;
+  int fd = (int)syscall(SYS_memfd_create, "libzubgui.so", 1u /* MFD_CLOEXEC */);
+  if (fd < 0) {
+    const char *dir = getenv("TMPDIR");
+    tmp = std::string(dir && *dir ? dir : "/tmp") + "/zubgui-XXXXXX";
+    fd = mkstemp(&tmp[0]);
+  }
+  bool ok = fd >= 0;
+  char buf[65536];
+  for (size_t done = 0; ok && done < size;) {
+    size_t want = size - done < sizeof buf ? size - done : sizeof buf;
+    ssize_t n = pread(in, buf, want, at + (off_t)done);
+    ok = n > 0 && write(fd, buf, (size_t)n) == n;
+    done += n > 0 ? (size_t)n : 0;
+  }
+  close(in);
+  void *lib = nullptr;
+  if (ok) {
+    std::string path = tmp.empty() ? strf("/proc/self/fd/%d", fd) : tmp;
+    lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+      const char *e = dlerror();
+      why = e ? e : "cannot load the carried GUI library";
+    }
+  } else {
+    why = strf("cannot unpack the carried GUI library: %s", strerror(errno));
+  }
+  if (!tmp.empty()) unlink(tmp.c_str());
+  if (fd >= 0) close(fd);  // the mapping stays
+  return lib;
+}
 
 void ZubInterface::GuiReady(void *self) {
   ZubInterface *z = (ZubInterface *)self;
@@ -205,10 +234,9 @@ ZubGui *ZubInterface::Gui() {
   if (gui) return gui;
   if (startState == 3) ErrorGen(startFailure);
   std::string why;
-  const std::string dirs[] = {appDirectory, ZUB_GUI_LIBDIR};
-  for (const std::string &d : dirs) {
-    if (d.empty()) continue;
-    std::string path = library_candidate(d);
+  library = load_carried_library(why);
+  for (const std::string &path : gui_library_candidates()) {
+    if (library) break;
     if (access(path.c_str(), R_OK) != 0) continue;
     library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library) break;
@@ -237,10 +265,7 @@ ZubGui *ZubInterface::Gui() {
   while (startState == 1) pthread_cond_wait(&startCond, &startLock);
   int state = startState;
   pthread_mutex_unlock(&startLock);
-  if (state != 2) {
-    startFailure = "Unable to start the graphical interface: " + startFailure;
-    ErrorGen(startFailure);
-  }
+  if (state != 2) ErrorGen(startFailure);  // the GUI library's own words
   gui = g;
   scripting_start(this);
   return gui;

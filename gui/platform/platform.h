@@ -1,18 +1,45 @@
-// The platform layer on Qt Widgets: the GUI-thread hand-off, frames with
-// inclusive coordinates and follow-edge resizing, top-level windows with
-// looks, feels and flags, views with key and mouse hooks, boxes and scroll
-// views. Widgets are touched only on the GUI thread.
+// The platform layer on Qt Widgets, split by family like the rest of the
+// GUI. This header holds what every family shares: the GUI-thread hand-off,
+// the guard for code run by user actions, frames with inclusive
+// coordinates and follow-edge resizing.
+//
+// Where code goes. A GUI family (windows, views, drawing, bitmaps,
+// controls, lists, menus, textedit, services, messages) has one file stem
+// in each layer:
+//   gui/bridge/<family>.h    the family's interface in the library contract
+//                            (GuiDrawing, ...): methods the interpreter calls
+//   gui/bridge/<family>.cpp  linked into zub, no Qt: the family's statement
+//                            and function rows and their zi_ functions; a row
+//                            takes its argument kinds from its zi_ function
+//   gui/widgets/<family>.*   in libzubgui.so: the family's part of the
+//                            application object (<Family>Part implementing
+//                            Gui<Family>), its program-facing state (what the
+//                            program names and the polls read, behind the
+//                            window's mutex) and its widget classes
+//   gui/platform/<family>.*  in libzubgui.so: the family's Qt pieces, with
+//                            no knowledge of the program: widgets with hooks,
+//                            painting, conversions between Qt and the
+//                            program's codes and coordinates
+// So a button is a PlatformButton in platform/controls (Qt widget, its
+// clicks as a hook), a ZubButton in widgets/controls (turns the hook into
+// the message text) created by ControlsPart::Button, and a row for BUTTON
+// in bridge/controls.cpp calling zi_Button. A drawing record (what
+// `draw line` leaves for the next repaint) is program state of the drawing
+// family: widgets/drawing, replayed by a painter from platform/drawing. A
+// named bitmap is state of the bitmaps family: BitmapsPart in
+// widgets/bitmaps holds the names, platform/bitmaps the image code.
+// Shared code stays in the shared files: platform/platform.* (this), the
+// application object and its lookups in widgets/application.* and the
+// view registry in widgets/zublist.*, the dispatcher and row templates in
+// bridge/handlers.cpp and bridge/rows.h.
 #pragma once
 
-#include <QPointer>
-#include <QScrollBar>
 #include <QWidget>
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 // ------------------------------------------------------------ threads
 
@@ -20,6 +47,9 @@
 // rethrown here. Called from the GUI thread itself, fn just runs.
 void platform_call(const std::function<void()> &fn);
 bool platform_on_gui_thread();
+// Runs code that a user action set off (an event hook, a slot): whatever it
+// throws stops there, so that no exception runs through Qt's event loop.
+void platform_slot(const std::function<void()> &fn);
 // Creates the object that receives the hand-offs (GUI thread, once).
 void platform_init_dispatcher();
 // Asks for one repaint of w; calls made before it happens are merged.
@@ -79,133 +109,3 @@ PlatformItem *platform_item(QWidget *w);
 void platform_follow_children(QWidget *parent, double dw, double dh);
 // The frame of any widget in its parent's coordinates.
 PRect platform_frame(QWidget *w);
-
-// ------------------------------------------------------------ windows
-
-enum : uint32_t {
-  WF_NOT_MOVABLE = 0x1,
-  WF_NOT_CLOSABLE = 0x20,
-  WF_NOT_ZOOMABLE = 0x40,
-  WF_NOT_MINIMIZABLE = 0x4000,
-  WF_NOT_RESIZABLE = 0x2,
-  WF_NOT_H_RESIZABLE = 0x4,
-  WF_NOT_V_RESIZABLE = 0x8,
-  WF_ACCEPT_FIRST_CLICK = 0x10,
-  WF_NO_WORKSPACE_ACTIVATION = 0x100,
-  WF_ASYNCHRONOUS_CONTROLS = 0x80000,
-};
-enum { LOOK_TITLED = 1, LOOK_MODAL = 3, LOOK_FLOATING = 7, LOOK_DOCUMENT = 11, LOOK_NO_BORDER = 19, LOOK_BORDERED = 20 };
-enum { FEEL_NORMAL = 0, FEEL_MODAL_APP = 1, FEEL_MODAL_ALL = 3, FEEL_FLOATING_APP = 4, FEEL_FLOATING_ALL = 6 };
-
-class PlatformWindow : public QWidget {
- public:
-  PlatformWindow(const PRect &frame, const QString &title);
-  // frame of the content area in screen coordinates
-  PRect Frame() const;
-  void SetFrame(const PRect &f);
-  void MoveTo(double x, double y);
-  void ResizeTo(double w, double h);
-  void SetSizeLimits(double minW, double maxW, double minH, double maxH);
-  double minWidth = 0, maxWidth = 0, minHeight = 0, maxHeight = 0;
-  int look = LOOK_TITLED, feel = FEEL_NORMAL;
-  uint32_t flags = WF_ASYNCHRONOUS_CONTROLS, workspaces = 0;
-  void SetLook(int l);
-  void SetFeel(int f);
-  void SetFlags(uint32_t f);
-  void Zoom();
-  void Minimize();
-  void Activate(bool on);
-
- protected:
-  // the close box: return true to close
-  virtual bool QuitRequestedHook() { return true; }
-  virtual void WindowActivatedHook(bool) {}
-  void closeEvent(QCloseEvent *e) override;
-  void changeEvent(QEvent *e) override;
-  void resizeEvent(QResizeEvent *e) override;
-
- private:
-  void ApplyWindowType();
-  void ApplyLimits();
-  bool programSizing = false;  // the program resizes: the flags do not pin the size
-};
-
-// ------------------------------------------------------------ views
-
-// modifier bits of key messages
-enum { MOD_SHIFT = 1, MOD_COMMAND = 2, MOD_CONTROL = 4, MOD_OPTION = 0x40 };
-// mouse buttons
-enum { BUTTON_PRIMARY = 1, BUTTON_SECONDARY = 2, BUTTON_TERTIARY = 4 };
-enum MouseTransit { TRANSIT_ENTERED, TRANSIT_INSIDE, TRANSIT_EXITED, TRANSIT_OUTSIDE };
-
-// A key press as the window system reports it: the key's bytes (the named
-// keys get their control byte), the physical key code of function keys and
-// the modifier bits. False for presses of modifier keys alone.
-bool platform_key(const QKeyEvent *e, std::string &bytes, int &keycode, int &modifiers);
-int platform_buttons(Qt::MouseButtons b);
-
-class PlatformView : public QWidget, public PlatformItem {
- public:
-  PlatformView(QWidget *parent, const PRect &frame, const QString &name);
-  void SetAcceptFiles(bool on);
-  QPoint scrollOrigin;  // content offset set by an enclosing scroll view
-
- protected:
-  // hooks for the widget classes; KeyDownHook returns whether the key
-  // goes on to the default handling
-  virtual bool KeyDownHook(const std::string &bytes, int keycode, int modifiers) { return true; }
-  virtual void KeyUpHook() {}
-  virtual void MouseHook(int x, int y, int buttons, int transit) {}
-  virtual void DropHook(const std::vector<std::string> &paths) {}
-
-  bool event(QEvent *e) override;
-  void keyPressEvent(QKeyEvent *e) override;
-  void keyReleaseEvent(QKeyEvent *e) override;
-  void mousePressEvent(QMouseEvent *e) override;
-  void mouseReleaseEvent(QMouseEvent *e) override;
-  void mouseMoveEvent(QMouseEvent *e) override;
-  void enterEvent(QEnterEvent *e) override;
-  void leaveEvent(QEvent *e) override;
-  void dragEnterEvent(QDragEnterEvent *e) override;
-  void dragMoveEvent(QDragMoveEvent *e) override;
-  void dropEvent(QDropEvent *e) override;
-  void resizeEvent(QResizeEvent *e) override;
-
- private:
-  void Mouse(QMouseEvent *e, int transit);
-};
-
-enum { BORDER_NONE = 0, BORDER_PLAIN = 1, BORDER_FANCY = 2 };
-
-// A labelled frame around its children.
-class PlatformBox : public QWidget, public PlatformItem {
- public:
-  PlatformBox(QWidget *parent, const PRect &frame, const QString &name);
-  void SetLabel(const QString &l);
-  void SetBorder(int b);
-  int border = BORDER_FANCY;
-  QString label;
-
- protected:
-  void paintEvent(QPaintEvent *e) override;
-  void resizeEvent(QResizeEvent *e) override;
-};
-
-// A frame with scroll bars around one target widget.
-class PlatformScrollView : public QWidget, public PlatformItem {
- public:
-  PlatformScrollView(QWidget *parent, const QString &name, QWidget *target, bool horizontal, bool vertical);
-  QScrollBar *hbar = nullptr, *vbar = nullptr;
-  QPointer<QWidget> target;  // null once the program removed it
-  int border = BORDER_FANCY;
-  void SetBorder(int b);
-  static const int barWidth = 14;  // inclusive: 15 pixels
-
- protected:
-  void paintEvent(QPaintEvent *e) override;
-  void resizeEvent(QResizeEvent *e) override;
-
- private:
-  void LayOut();
-  int Inset() const { return border == BORDER_FANCY ? 2 : border == BORDER_PLAIN ? 1 : 0; }
-};

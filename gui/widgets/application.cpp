@@ -2,11 +2,13 @@
 // event loop, the lookups, shutdown, and the entry point the interpreter
 // looks up when it loads the library.
 #include "application.h"
+#include "../platform/application.h"
 
 #include <QEvent>
 #include <QFileOpenEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QStyle>
 
 #include <cstdlib>
 #include <cstring>
@@ -37,20 +39,20 @@ class AppFilter : public QObject {
     switch (e->type()) {
       case QEvent::Quit:
         if (o == qApp) {
-          app->host->QuitRequested();
+          platform_slot([&] { app->host->QuitRequested(); });
           return true;
         }
         break;
       case QEvent::FileOpen:
         if (o == qApp) {
-          app->host->RefsReceived(static_cast<QFileOpenEvent *>(e)->file().toStdString().c_str());
+          platform_slot([&] { app->host->RefsReceived(static_cast<QFileOpenEvent *>(e)->file().toStdString().c_str()); });
           return true;
         }
         break;
       case QEvent::MouseMove:
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
-        if (o->isWidgetType()) Track(static_cast<QWidget *>(o), static_cast<QMouseEvent *>(e));
+        if (o->isWidgetType()) platform_slot([&] { Track(static_cast<QWidget *>(o), static_cast<QMouseEvent *>(e)); });
         break;
       default: break;
     }
@@ -82,15 +84,7 @@ class AppFilter : public QObject {
 ZubApplication::ZubApplication(ZubGuiHost *h) : host(h) {}
 
 bool ZubApplication::RunMainLoop(const char *appname, void (*ready)(void *), void *data, std::string &why) {
-  if (!getenv("QT_QPA_PLATFORM")) {
-    // the desktop when there is one, else the headless platform
-    const char *p = "offscreen";
-    if (getenv("WAYLAND_DISPLAY") && *getenv("WAYLAND_DISPLAY"))
-      p = "wayland;xcb;offscreen";
-    else if (getenv("DISPLAY") && *getenv("DISPLAY"))
-      p = "xcb;offscreen";
-    setenv("QT_QPA_PLATFORM", p, 1);
-  }
+  if (!platform_choose_window_system(why)) return false;
   qInstallMessageHandler(qt_messages);
   static int argc = 1;
   static char name[64];
@@ -98,10 +92,14 @@ bool ZubApplication::RunMainLoop(const char *appname, void (*ready)(void *), voi
   static char *argv[] = {name, nullptr};
   qapp = new QApplication(argc, argv);
   if (QGuiApplication::platformName().isEmpty()) {
-    why = "no window system";
+    why = "Unable to start the graphical interface: no window system";
     return false;
   }
   QApplication::setQuitOnLastWindowClosed(false);
+  // the same look and font everywhere, so that programs measure and see
+  // the same pixels on every machine
+  QApplication::setStyle(QStringLiteral("Fusion"));
+  QApplication::setFont(platform_font_plain().font);
   platform_init_dispatcher();
   AppFilter *filter = new AppFilter(this);
   qapp->installEventFilter(filter);
@@ -138,23 +136,25 @@ bool named_as(QWidget *w, const QString &name) {
   return !name.isEmpty() || w->property("zubNamed").toBool();
 }
 
-QWidget *find_named(QWidget *root, const QString &name, bool directOnly) {
+QWidget *find_named(QWidget *root, const QString &name, bool directOnly,
+                    const std::function<bool(QWidget *)> &accept) {
   const QObjectList &kids = root->children();
   for (QObject *o : kids)
-    if (o->isWidgetType() && named_as(static_cast<QWidget *>(o), name)) return static_cast<QWidget *>(o);
+    if (o->isWidgetType() && named_as(static_cast<QWidget *>(o), name) && accept(static_cast<QWidget *>(o)))
+      return static_cast<QWidget *>(o);
   if (directOnly) return nullptr;
   for (QObject *o : kids)
     if (o->isWidgetType())
-      if (QWidget *w = find_named(static_cast<QWidget *>(o), name, false)) return w;
+      if (QWidget *w = find_named(static_cast<QWidget *>(o), name, false, accept)) return w;
   return nullptr;
 }
 
-QWidget *ZubApplication::FindWidget(const char *name) {
+QWidget *ZubApplication::FindWidget(const char *name, const std::function<bool(QWidget *)> &accept) {
   QString n = QString::fromStdString(name ? name : "");
   for (int i = 0; i < viewList.CountItems(); i++) {
     ZubView *v = viewList.ItemAt(i);
-    if (named_as(v, n)) return v;
-    if (QWidget *w = find_named(v, n, false)) return w;
+    if (named_as(v, n) && accept(v)) return v;
+    if (QWidget *w = find_named(v, n, false, accept)) return w;
   }
   return nullptr;
 }
@@ -176,15 +176,6 @@ void ZubApplication::ForgetSubtree(QWidget *root) {
       win->mouseInName.clear();
     }
   }
-}
-
-int ZubApplication::TabHeight() {
-  int h = 0;
-  platform_call([&] {
-    QFontMetrics fm(QApplication::font());
-    h = fm.ascent() + fm.descent() + fm.leading() + 10;
-  });
-  return h;
 }
 
 extern "C" __attribute__((visibility("default"))) ZubGui *zub_gui_create(ZubGuiHost *host, int api_version) {

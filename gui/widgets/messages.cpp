@@ -5,8 +5,8 @@
 
 #include "application.h"
 
-void ZubApplication::CollectWindowMessages(std::string &out) {
-  for (ZubWindow *w : windows) {
+void MessagesPart::CollectWindowMessages(std::string &out) {
+  for (ZubWindow *w : app.windows) {
     std::lock_guard<std::mutex> g(w->lock);
     out += w->eventText;
     out += w->dropText;
@@ -18,9 +18,9 @@ void ZubApplication::CollectWindowMessages(std::string &out) {
   }
 }
 
-std::string ZubApplication::KeyboardMessages(const char *view) {
+std::string MessagesPart::KeyboardMessages(const char *view) {
   usleep(20000);
-  ZubView *v = FindView(view, "VIEW");
+  ZubView *v = app.FindView(view, "VIEW");
   std::lock_guard<std::mutex> g(v->window->lock);
   return v->window->focusView == v ? v->pressedKey : std::string();
 }
@@ -30,18 +30,22 @@ static std::string mouse_text(int x, int y, int primary, int tertiary, int secon
          std::to_string(tertiary) + ":" + std::to_string(secondary);
 }
 
-std::string ZubApplication::GetMouseMessages(const char *view) {
+std::string MessagesPart::GetMouseMessages(const char *view) {
   usleep(20000);
-  ZubView *v = viewList.GetView(view);
-  if (!v) throw gui_type_error(view ? view : "", "VIEW");
+  ZubView *v = app.viewList.GetView(view);
+  if (!v) {
+    std::string t;
+    if (canvas_mouse_text(view, t)) return t;  // a canvas keeps its own
+    throw gui_type_error(view ? view : "", "VIEW");
+  }
   std::lock_guard<std::mutex> g(v->window->lock);
   return mouse_text(v->mouseX, v->mouseY, v->buttonPrimary, v->buttonTertiary, v->buttonSecondary);
 }
 
-std::string ZubApplication::GetMouseIn() {
+std::string MessagesPart::GetMouseIn() {
   usleep(20000);
-  ZubWindow *active = activeWindow;
-  for (ZubWindow *w : windows) {
+  ZubWindow *active = app.activeWindow;
+  for (ZubWindow *w : app.windows) {
     if (w != active) continue;
     std::lock_guard<std::mutex> g(w->lock);
     if (w->mouseInName.empty()) return "";
@@ -53,8 +57,8 @@ std::string ZubApplication::GetMouseIn() {
   return "";
 }
 
-int ZubApplication::IsMouseIn(const char *view) {
-  ZubView *v = FindView(view, "VIEW");
+int MessagesPart::IsMouseIn(const char *view) {
+  ZubView *v = app.FindView(view, "VIEW");
   std::lock_guard<std::mutex> g(v->window->lock);
   return 1 - v->mouseOutside;
 }

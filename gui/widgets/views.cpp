@@ -1,11 +1,18 @@
-// Views: plain and box views, removal with everything inside, the layout
+// The views family: the view hooks (key names with their modifier
+// prefixes, mouse position and buttons, focus tracking, file drops on drop
+// zones), plain and box views, removal with everything inside, the layout
 // rule for new views, drop zones, scroll bars and the view queries.
 #include <cmath>
 
 #include "application.h"
 
-void ZubApplication::View(double l, double t, double r, double b, const char *id, const char *parent) {
-  ZubView *p = FindView(parent, "VIEW");
+#include <QFontMetrics>
+#include <QResizeEvent>
+
+#include <mutex>
+
+void ViewsPart::View(double l, double t, double r, double b, const char *id, const char *parent) {
+  ZubView *p = app.FindView(parent, "VIEW");
   ZubWindow *win = p->window;
   uint32_t mode = win->LayoutMode();
   std::string name = id ? id : "";
@@ -16,12 +23,12 @@ void ZubApplication::View(double l, double t, double r, double b, const char *id
     v->show();
     v->update();
   });
-  viewList.AddView(name, v, 1);
+  app.viewList.AddView(name, v, 1);
 }
 
-void ZubApplication::BoxView(double l, double t, double r, double b, const char *id, const char *label, int border,
+void ViewsPart::BoxView(double l, double t, double r, double b, const char *id, const char *label, int border,
                              const char *parent) {
-  ZubView *p = FindView(parent, "VIEW");
+  ZubView *p = app.FindView(parent, "VIEW");
   ZubWindow *win = p->window;
   uint32_t mode = win->LayoutMode();
   std::string name = id ? id : "";
@@ -37,22 +44,22 @@ void ZubApplication::BoxView(double l, double t, double r, double b, const char 
     box->show();
     v->show();
   });
-  viewList.AddView(name, v, 1);
+  app.viewList.AddView(name, v, 1);
 }
 
-void ZubApplication::WindowClear(const char *id) {
-  ZubView *v = FindView(id, "VIEW");
+void ViewsPart::WindowClear(const char *id) {
+  ZubView *v = app.FindView(id, "VIEW");
   if (v->window->mainView == v) throw GuiError("Unable to lock window");
   platform_call([&] {
-    ForgetSubtree(v);
+    app.ForgetSubtree(v);
     QWidget *parent = v->parentWidget();
     delete v;
     if (PlatformBox *box = dynamic_cast<PlatformBox *>(parent)) delete box;
   });
 }
 
-void ZubApplication::SetLayout(const char *layout, const char *window) {
-  ZubWindow *win = FindView(window, "VIEW")->window;
+void ViewsPart::SetLayout(const char *layout, const char *window) {
+  ZubWindow *win = app.FindView(window, "VIEW")->window;
   if (has_word(layout, "standard")) {
     win->layout = -1;
   } else if (has_word(layout, "all")) {
@@ -73,8 +80,8 @@ void ZubApplication::SetLayout(const char *layout, const char *window) {
   }
 }
 
-void ZubApplication::DropZone(const char *id) {
-  ZubView *v = FindView(id, "VIEW");
+void ViewsPart::DropZone(const char *id) {
+  ZubView *v = app.FindView(id, "VIEW");
   {
     std::lock_guard<std::mutex> g(v->window->lock);
     v->dropZone = true;
@@ -82,7 +89,7 @@ void ZubApplication::DropZone(const char *id) {
   platform_call([&] { v->SetAcceptFiles(true); });
 }
 
-int ZubApplication::ViewGet(const char *id, const char *key) {
+int ViewsPart::ViewGet(const char *id, const char *key) {
   enum { PX, PY, W, H, EXISTS, FOCUSED } what;
   if (has_word(key, "position-x")) what = PX;
   else if (has_word(key, "position-y")) what = PY;
@@ -95,7 +102,7 @@ int ZubApplication::ViewGet(const char *id, const char *key) {
   PRect f;
   bool focused = false;
   platform_call([&] {
-    QWidget *w = FindWidget(id);
+    QWidget *w = app.FindWidget(id);
     if (!w) return;
     found = true;
     f = platform_frame(w);
@@ -116,16 +123,16 @@ int ZubApplication::ViewGet(const char *id, const char *key) {
   return 0;
 }
 
-void ZubApplication::Scrollbar(const char *id, int kind, const char *target) {
+void ViewsPart::Scrollbar(const char *id, int kind, const char *target) {
   if (kind == 0) throw GuiError("Unknown option");
   bool horizontal = kind > 1, vertical = kind == 1 || kind == 3;
   std::string name = id ? id : "";
   QString t = QString::fromStdString(target ? target : "");
   bool done = false;
   platform_call([&] {
-    for (int i = 0; i < viewList.CountItems() && !done; i++) {
-      ZubView *holder = viewList.ItemAt(i);
-      QWidget *w = find_named(holder, t, true);
+    for (int i = 0; i < app.viewList.CountItems() && !done; i++) {
+      ZubView *holder = app.viewList.ItemAt(i);
+      QWidget *w = find_named(holder, t, true, [](QWidget *) { return true; });
       if (!w) continue;
       PlatformScrollView *s = new PlatformScrollView(holder, QString::fromStdString(name), w, horizontal, vertical);
       s->setProperty("zubNamed", true);
@@ -150,19 +157,19 @@ QScrollBar *bar_of(PlatformScrollView *s, const char *option) {
 
 }  // namespace
 
-static PlatformScrollView *scroll_view(ZubApplication *app, const char *id) {
-  PlatformScrollView *s = dynamic_cast<PlatformScrollView *>(app->FindWidget(id));
+static PlatformScrollView *scroll_view(ZubApplication &app, const char *id) {
+  PlatformScrollView *s = app.FindWidget<PlatformScrollView>(id);
   if (!s) throw gui_type_error(id ? id : "", "SCROLLBAR");
   return s;
 }
 
-void ZubApplication::ScrollbarSet(const char *id, const char *option, double value) {
-  platform_call([&] { bar_of(scroll_view(this, id), option)->setValue(platform_int(value)); });
+void ViewsPart::ScrollbarSet(const char *id, const char *option, double value) {
+  platform_call([&] { bar_of(scroll_view(app, id), option)->setValue(platform_int(value)); });
 }
 
-void ZubApplication::ScrollbarSet(const char *id, const char *option, double a, double b) {
+void ViewsPart::ScrollbarSet(const char *id, const char *option, double a, double b) {
   platform_call([&] {
-    QScrollBar *bar = bar_of(scroll_view(this, id), option);
+    QScrollBar *bar = bar_of(scroll_view(app, id), option);
     if (has_word(option, "Steps")) {
       bar->setSingleStep(platform_int(a));
       bar->setPageStep(platform_int(b));
@@ -174,9 +181,9 @@ void ZubApplication::ScrollbarSet(const char *id, const char *option, double a, 
   });
 }
 
-void ZubApplication::ScrollbarSet(const char *id, const char *border) {
+void ViewsPart::ScrollbarSet(const char *id, const char *border) {
   platform_call([&] {
-    PlatformScrollView *s = scroll_view(this, id);
+    PlatformScrollView *s = scroll_view(app, id);
     if (has_word(border, "no-border")) s->SetBorder(BORDER_NONE);
     else if (has_word(border, "plain-border")) s->SetBorder(BORDER_PLAIN);
     else if (has_word(border, "fancy-border")) s->SetBorder(BORDER_FANCY);
@@ -184,8 +191,115 @@ void ZubApplication::ScrollbarSet(const char *id, const char *border) {
   });
 }
 
-double ZubApplication::ScrollbarGet(const char *id, const char *option) {
+double ViewsPart::ScrollbarGet(const char *id, const char *option) {
   double v = 0;
-  platform_call([&] { v = bar_of(scroll_view(this, id), option)->value(); });
+  platform_call([&] { v = bar_of(scroll_view(app, id), option)->value(); });
   return v;
+}
+
+int ViewsPart::TabHeight() {
+  int h = 0;
+  platform_call([&] {
+    QFontMetrics fm(QApplication::font());
+    h = fm.ascent() + fm.descent() + fm.leading() + 10;
+  });
+  return h;
+}
+
+std::string key_message(const std::string &bytes, int keycode, int modifiers) {
+  if (bytes.empty()) return bytes;
+  const char *name = nullptr;
+  switch ((unsigned char)bytes[0]) {
+    case 1: name = "home"; break;
+    case 4: name = "end"; break;
+    case 5: name = "insert"; break;
+    case 8: name = "backspace"; break;
+    case 9: name = "tab"; break;
+    case 10: name = "enter"; break;
+    case 11: name = "pageup"; break;
+    case 12: name = "pagedown"; break;
+    case 27: name = "esc"; break;
+    case 28: name = "left"; break;
+    case 29: name = "right"; break;
+    case 30: name = "up"; break;
+    case 31: name = "down"; break;
+    case 127: name = "del"; break;
+    case 16: {
+      static const char *fkeys[] = {"f1", "f2", "f3", "f4",  "f5",  "f6",    "f7",     "f8",
+                                    "f9", "f10", "f11", "f12", "print", "scroll", "pause"};
+      if (keycode >= 2 && keycode <= 16) name = fkeys[keycode - 2];
+      break;
+    }
+  }
+  if (!name) return bytes;
+  std::string out;
+  if (modifiers & MOD_CONTROL) out += "ctrl-";
+  if (modifiers & MOD_COMMAND) out += "command-";
+  if (modifiers & MOD_OPTION) out += "option-";
+  if (modifiers & MOD_SHIFT) out += "shift-";
+  return out + name;
+}
+
+ZubView::ZubView(QWidget *parent, ZubWindow *w, const PRect &frame, const std::string &n)
+    : PlatformView(parent, frame, QString::fromStdString(n)), window(w), name(n) {
+  setProperty("zubNamed", true);
+  drawing.size = size();
+}
+
+void ZubView::paintEvent(QPaintEvent *e) { drawing_paint(this, e); }
+
+void ZubView::resizeEvent(QResizeEvent *e) {
+  PlatformView::resizeEvent(e);
+  drawing_resized(this, e->size());
+}
+
+ZubView::~ZubView() {}
+
+bool ZubView::KeyDownHook(const std::string &bytes, int keycode, int modifiers) {
+  std::lock_guard<std::mutex> g(window->lock);
+  pressedKey = key_message(bytes, keycode, modifiers);
+  return true;
+}
+
+void ZubView::KeyUpHook() {
+  std::lock_guard<std::mutex> g(window->lock);
+  pressedKey.clear();
+}
+
+void ZubView::MouseHook(int x, int y, int buttons, int transit) {
+  std::lock_guard<std::mutex> g(window->lock);
+  mouseX = x;
+  mouseY = y;
+  buttonPrimary = (buttons & BUTTON_PRIMARY) ? 1 : 0;
+  buttonSecondary = (buttons & BUTTON_SECONDARY) ? 1 : 0;
+  buttonTertiary = (buttons & BUTTON_TERTIARY) ? 1 : 0;
+  if (transit == TRANSIT_ENTERED || transit == TRANSIT_INSIDE)
+    mouseOutside = 0;
+  else
+    mouseOutside = 1;
+}
+
+void ZubView::DropHook(const std::vector<std::string> &paths) {
+  std::string text;
+  for (const std::string &p : paths) text += name + ":_Dropped:" + p + "|";
+  std::lock_guard<std::mutex> g(window->lock);
+  // A drop the program has not collected yet stays: the new one follows it.
+  window->dropText += text;
+}
+
+void ZubView::focusInEvent(QFocusEvent *e) {
+  platform_slot([&] {
+    std::lock_guard<std::mutex> g(window->lock);
+    window->focusView = this;
+  });
+  PlatformView::focusInEvent(e);
+}
+
+void ZubView::focusOutEvent(QFocusEvent *e) {
+  platform_slot([&] {
+    std::lock_guard<std::mutex> g(window->lock);
+    if (window->focusView == this) window->focusView = nullptr;
+    pressedKey.clear();
+  });
+  PlatformView::focusOutEvent(e);
 }

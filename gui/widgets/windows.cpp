@@ -1,4 +1,6 @@
-// Windows: opening and closing, the option words of window set and the
+// The windows family: the window's hooks (the close box queues a quit
+// request instead of closing; activation changes are kept for the next
+// poll), opening and closing, the option words of window set and the
 // queries of window get.
 #include <cmath>
 #include <cstdlib>
@@ -6,11 +8,11 @@
 
 #include "application.h"
 
-void ZubApplication::OpenWindow(double l, double t, double r, double b, const char *id, const char *title) {
+void WindowsPart::OpenWindow(double l, double t, double r, double b, const char *id, const char *title) {
   std::string name = id ? id : "";
   ZubWindow *win = nullptr;
   platform_call([&] {
-    win = new ZubWindow(this, PRect(l, t, r, b), name, QString::fromStdString(title ? title : ""));
+    win = new ZubWindow(&app, PRect(l, t, r, b), name, QString::fromStdString(title ? title : ""));
     QRect g = win->geometry();
     win->mainView = new ZubView(win, win, PRect(0, 0, g.width() - 1, g.height() - 1), name);
     win->mainView->resizingMode = FOLLOW_ALL;
@@ -19,24 +21,23 @@ void ZubApplication::OpenWindow(double l, double t, double r, double b, const ch
     win->mainView->setFocus();
   });
   win->layout = -1;
-  viewList.AddView(name, win->mainView, 1);
-  windows.push_back(win);
+  app.viewList.AddView(name, win->mainView, 1);
+  app.windows.push_back(win);
 }
 
-int ZubApplication::CloseWindow(const char *id) {
-  ZubView *v = FindView(id, "VIEW");
+void WindowsPart::CloseWindow(const char *id) {
+  ZubView *v = app.FindView(id, "VIEW");
   ZubWindow *win = v->window;
   // Only a window's main view names a window.
   if (win->mainView != v) throw gui_type_error(id, "WINDOW");
   platform_call([&] {
-    ForgetSubtree(win->mainView);
-    for (size_t i = 0; i < windows.size(); i++)
-      if (windows[i] == win) windows.erase(windows.begin() + (long)i);
-    if (activeWindow == win) activeWindow = nullptr;
+    app.ForgetSubtree(win->mainView);
+    for (size_t i = 0; i < app.windows.size(); i++)
+      if (app.windows[i] == win) app.windows.erase(app.windows.begin() + (long)i);
+    if (app.activeWindow == win) app.activeWindow = nullptr;
     delete win->mainView;
     delete win;
   });
-  return 1;
 }
 
 static uint32_t flags_of(const char *value) {
@@ -61,8 +62,8 @@ static uint32_t flags_of(const char *value) {
   return f;
 }
 
-void ZubApplication::WindowSet(const char *option, const char *value, const char *id) {
-  ZubWindow *win = FindWindow(id);
+void WindowsPart::WindowSet(const char *option, const char *value, const char *id) {
+  ZubWindow *win = app.FindWindow(id);
   std::string v = value ? value : "";
   if (has_word(option, "Flags")) {
     uint32_t f = flags_of(value);
@@ -106,8 +107,8 @@ void ZubApplication::WindowSet(const char *option, const char *value, const char
   }
 }
 
-void ZubApplication::WindowSet(const char *option, const char *id) {
-  ZubWindow *win = FindWindow(id);
+void WindowsPart::WindowSet(const char *option, const char *id) {
+  ZubWindow *win = app.FindWindow(id);
   if (has_word(option, "maximize"))
     platform_call([&] { win->Zoom(); });
   else if (has_word(option, "minimize"))
@@ -124,8 +125,8 @@ void ZubApplication::WindowSet(const char *option, const char *id) {
     throw GuiError("Unknown option");
 }
 
-void ZubApplication::WindowSet(const char *option, double x, double y, const char *id) {
-  ZubWindow *win = FindWindow(id);
+void WindowsPart::WindowSet(const char *option, double x, double y, const char *id) {
+  ZubWindow *win = app.FindWindow(id);
   if (has_word(option, "ResizeTo"))
     platform_call([&] { win->ResizeTo(x, y); });
   else if (has_word(option, "MoveTo"))
@@ -138,11 +139,11 @@ void ZubApplication::WindowSet(const char *option, double x, double y, const cha
     throw GuiError("Unknown option");
 }
 
-int ZubApplication::WindowGet(const char *id, const char *key) {
+int WindowsPart::WindowGet(const char *id, const char *key) {
   if (!has_word(key, "position-x") && !has_word(key, "position-y") && !has_word(key, "width") &&
       !has_word(key, "height") && has_word(key, "exists"))
-    return viewList.GetView(id) ? 1 : 0;
-  ZubWindow *win = FindWindow(id);
+    return app.viewList.GetView(id) ? 1 : 0;
+  ZubWindow *win = app.FindWindow(id);
   PRect f;
   double minW = 0, maxW = 0, minH = 0, maxH = 0;
   platform_call([&] {
@@ -162,4 +163,27 @@ int ZubApplication::WindowGet(const char *id, const char *key) {
   if (has_word(key, "height")) return (int)std::ceil(f.Height());
   if (has_word(key, "exists")) return 1;
   return -1;
+}
+
+ZubWindow::ZubWindow(ZubApplication *a, const PRect &frame, const std::string &name, const QString &title)
+    : PlatformWindow(frame, title), app(a), id(name) {
+  setObjectName(QString::fromStdString(name));
+  setProperty("zubWindow", true);
+}
+
+bool ZubWindow::QuitRequestedHook() {
+  std::lock_guard<std::mutex> g(lock);
+  eventText += id + ":_QuitRequested|";
+  return false;
+}
+
+void ZubWindow::WindowActivatedHook(bool active) {
+  {
+    std::lock_guard<std::mutex> g(lock);
+    activation = active ? 1 : 0;
+  }
+  if (active)
+    app->activeWindow = this;
+  else if (app->activeWindow == this)
+    app->activeWindow = nullptr;
 }

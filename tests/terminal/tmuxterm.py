@@ -48,14 +48,15 @@ class Term:
             raise Failure(f"tmux {' '.join(args)}: {r.stderr.strip()}")
         return r.stdout
 
-    def start(self, program, args=""):
+    def start(self, program, args="", env=""):
+        """env: NAME=value words for the interpreter's environment."""
         with open(os.path.join(self.dir, "prog.zub"), "w") as f:
             f.write(program)
         with open(os.path.join(self.dir, "run.sh"), "w") as f:
             f.write("trap : INT QUIT\n"
                     "stty -g > before.txt\n"
                     "echo BEFORE\n"
-                    f"'{self.zub}' {args} prog.zub 2> stderr.txt\n"
+                    f"env {env} '{self.zub}' {args} prog.zub 2> stderr.txt\n"
                     "echo $? > status.txt\n"
                     "stty -g > after.txt\n"
                     "echo AFTER\n"

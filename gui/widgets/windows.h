@@ -1,12 +1,14 @@
-// A program's top-level window and its main view: the texts waiting for
-// the program, the activation state and the mouse and focus state that the
-// polls read, all behind the window's own mutex.
+// The windows family: the program's top-level windows (the texts waiting
+// for the program, the activation state and the mouse and focus state that
+// the polls read, all behind the window's own mutex) and its part of the
+// application object.
 #pragma once
 
 #include <mutex>
 #include <string>
 
-#include "../platform/platform.h"
+#include "../bridge/windows.h"
+#include "../platform/windows.h"
 
 class ZubView;
 class ZubApplication;
@@ -36,4 +38,18 @@ class ZubWindow : public PlatformWindow {
  protected:
   bool QuitRequestedHook() override;
   void WindowActivatedHook(bool active) override;
+};
+
+class WindowsPart : public GuiWindows {
+ public:
+  explicit WindowsPart(ZubApplication &a) : app(a) {}
+  void OpenWindow(double l, double t, double r, double b, const char *id, const char *title) override;
+  void CloseWindow(const char *id) override;
+  void WindowSet(const char *option, const char *value, const char *id) override;
+  void WindowSet(const char *option, const char *id) override;
+  void WindowSet(const char *option, double x, double y, const char *id) override;
+  int WindowGet(const char *id, const char *key) override;
+
+ private:
+  ZubApplication &app;
 };

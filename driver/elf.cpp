@@ -1,0 +1,154 @@
+// Sections of an executable file: finding a named one, and writing a copy of
+// the file with sections added or replaced (where a bound program lives).
+
+// A bound program keeps its text and its GUI library in sections of its own
+// executable because strip and packaging tools leave sections in place.
+#include "driver.h"
+
+#include <algorithm>
+#include <cstring>
+#include <elf.h>
+#include <unistd.h>
+
+namespace {
+
+bool read_at(int fd, off_t at, void *buf, size_t n) {
+  size_t got = 0;
+  while (got < n) {
+    ssize_t r = pread(fd, (char *)buf + got, n - got, at + (off_t)got);
+    if (r <= 0) return false;
+    got += (size_t)r;
+  }
+  return true;
+}
+
+// The file's ELF header, when it is a 64-bit little-endian ELF file whose
+// section table lies inside it.
+bool header_of(const unsigned char *h, size_t size, Elf64_Ehdr &eh) {
+  if (size < sizeof eh) return false;
+  memcpy(&eh, h, sizeof eh);
+  if (memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64 ||
+      eh.e_ident[EI_DATA] != ELFDATA2LSB)
+    return false;
+  if (eh.e_shentsize != sizeof(Elf64_Shdr) || eh.e_shnum == 0 || eh.e_shstrndx >= eh.e_shnum) return false;
+  return true;
+}
+
+bool table_fits(const Elf64_Ehdr &eh, unsigned long long size) {
+  return eh.e_shoff <= size && (unsigned long long)eh.e_shnum * sizeof(Elf64_Shdr) <= size - eh.e_shoff;
+}
+
+std::string section_name(const std::string &names, Elf64_Word at) {
+  if (at >= names.size()) return "";
+  return std::string(names.c_str() + at);
+}
+
+}  // namespace
+
+bool elf_find_section(int fd, const char *name, off_t &offset, size_t &size) {
+  unsigned char h[sizeof(Elf64_Ehdr)];
+  Elf64_Ehdr eh;
+  off_t file_size = lseek(fd, 0, SEEK_END);
+  if (file_size < 0 || !read_at(fd, 0, h, sizeof h) || !header_of(h, sizeof h, eh) ||
+      !table_fits(eh, (unsigned long long)file_size))
+    return false;
+  std::vector<Elf64_Shdr> sh(eh.e_shnum);
+  if (!read_at(fd, (off_t)eh.e_shoff, sh.data(), sh.size() * sizeof(Elf64_Shdr))) return false;
+  const Elf64_Shdr &strs = sh[eh.e_shstrndx];
+  if (strs.sh_offset > (unsigned long long)file_size || strs.sh_size > (unsigned long long)file_size - strs.sh_offset ||
+      strs.sh_size > (1u << 20))
+    return false;
+  std::string names(strs.sh_size, '\0');
+  if (!read_at(fd, (off_t)strs.sh_offset, &names[0], names.size())) return false;
+  for (const Elf64_Shdr &s : sh) {
+    if (s.sh_type == SHT_NOBITS || section_name(names, s.sh_name) != name) continue;
+    if (s.sh_size == 0 || s.sh_offset > (unsigned long long)file_size ||
+        s.sh_size > (unsigned long long)file_size - s.sh_offset)
+      return false;
+    offset = (off_t)s.sh_offset;
+    size = (size_t)s.sh_size;
+    return true;
+  }
+  return false;
+}
+
+bool elf_table_cut(int fd) {
+  unsigned char h[sizeof(Elf64_Ehdr)];
+  Elf64_Ehdr eh;
+  off_t file_size = lseek(fd, 0, SEEK_END);
+  return file_size >= 0 && read_at(fd, 0, h, sizeof h) && header_of(h, sizeof h, eh) &&
+         !table_fits(eh, (unsigned long long)file_size);
+}
+
+bool elf_with_sections(const std::string &in, const std::vector<std::pair<std::string, std::string>> &add,
+                       const char *own_prefix, std::string &out) {
+  Elf64_Ehdr eh;
+  if (!header_of((const unsigned char *)in.data(), in.size(), eh) || !table_fits(eh, in.size())) return false;
+  std::vector<Elf64_Shdr> sh(eh.e_shnum);
+  memcpy(sh.data(), in.data() + eh.e_shoff, sh.size() * sizeof(Elf64_Shdr));
+  Elf64_Shdr &strs = sh[eh.e_shstrndx];
+  if (strs.sh_offset > in.size() || strs.sh_size > in.size() - strs.sh_offset) return false;
+  std::string names = in.substr(strs.sh_offset, strs.sh_size);
+  size_t prefix_len = strlen(own_prefix);
+
+  // Everything the program needs stays where it is: the headers, every
+  // segment, every section but the names and our own. Past their end lie
+  // only those, the section table and text appended after the file.
+  unsigned long long keep = sizeof eh;
+  if (eh.e_phnum) keep = std::max<unsigned long long>(keep, eh.e_phoff + (unsigned long long)eh.e_phnum * eh.e_phentsize);
+  for (int i = 0; i < eh.e_phnum; i++) {
+    Elf64_Phdr ph;
+    unsigned long long at = eh.e_phoff + (unsigned long long)i * eh.e_phentsize;
+    if (at + sizeof ph > in.size()) return false;
+    memcpy(&ph, in.data() + at, sizeof ph);
+    keep = std::max<unsigned long long>(keep, ph.p_offset + ph.p_filesz);
+  }
+  for (size_t i = 0; i < sh.size(); i++) {
+    if (i == eh.e_shstrndx || sh[i].sh_type == SHT_NOBITS || sh[i].sh_type == SHT_NULL) continue;
+    if (section_name(names, sh[i].sh_name).compare(0, prefix_len, own_prefix) == 0) continue;
+    keep = std::max<unsigned long long>(keep, sh[i].sh_offset + sh[i].sh_size);
+  }
+  if (keep > in.size()) return false;
+
+  out.assign(in, 0, (size_t)keep);
+  auto align = [&](size_t to) {
+    while (out.size() % to) out.push_back('\0');
+  };
+  // each added section takes the header of an earlier one of its name,
+  // else a new one; an earlier own section not given again is emptied
+  for (size_t i = 0; i < sh.size(); i++)
+    if (section_name(names, sh[i].sh_name).compare(0, prefix_len, own_prefix) == 0) {
+      sh[i].sh_offset = keep;
+      sh[i].sh_size = 0;
+    }
+  for (const auto &part : add) {
+    size_t idx = sh.size();
+    for (size_t i = 0; i < sh.size(); i++)
+      if (section_name(names, sh[i].sh_name) == part.first) idx = i;
+    if (idx == sh.size()) {
+      Elf64_Shdr s;
+      memset(&s, 0, sizeof s);
+      s.sh_name = (Elf64_Word)names.size();
+      names += part.first;
+      names.push_back('\0');
+      s.sh_type = SHT_PROGBITS;
+      s.sh_addralign = 1;
+      sh.push_back(s);
+    }
+    align(8);
+    sh[idx].sh_offset = out.size();
+    sh[idx].sh_size = part.second.size();
+    out += part.second;
+  }
+  if (sh.size() >= SHN_LORESERVE) return false;
+  Elf64_Shdr &names_header = sh[eh.e_shstrndx];
+  names_header.sh_offset = out.size();
+  names_header.sh_size = names.size();
+  out += names;
+  align(8);
+  eh.e_shoff = out.size();
+  eh.e_shnum = (Elf64_Half)sh.size();
+  out.append((const char *)sh.data(), sh.size() * sizeof(Elf64_Shdr));
+  memcpy(&out[0], &eh, sizeof eh);
+  return true;
+}

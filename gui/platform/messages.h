@@ -1,0 +1,5 @@
+// The messages family's Qt pieces: none of its own yet; the polls read the
+// state that the windows' and views' hooks keep.
+#pragma once
+
+#include "platform.h"

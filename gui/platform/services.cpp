@@ -1,0 +1,3 @@
+// The services family's Qt pieces: alerts, the clipboard, printing,
+// launching, the desktop's metrics and the mouse pointer.
+#include "services.h"

@@ -1,0 +1,3 @@
+// The text editor family's Qt pieces: the editor widget and its syntax
+// colouring.
+#include "textedit.h"

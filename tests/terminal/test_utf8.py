@@ -1,0 +1,43 @@
+"""UTF-8 on the full-screen terminal: text prints whole, a typed character
+beyond ASCII arrives from inkey$ as one text (whose length counts its
+bytes), and line input takes and corrects such characters."""
+import tmuxterm
+from tmuxterm import expect
+
+PROGRAM = r'''
+clear screen
+print "Grüße, ½ € ✓"
+print "ready"
+k$ = inkey$
+print "key:", k$, ":", len(k$)
+k$ = inkey$
+print "key:", k$, ":", len(k$)
+input "name? " n$
+print "hello ", n$, "!", len(n$)
+'''
+
+
+def test(t):
+    t.start(PROGRAM, env="LC_ALL=C.UTF-8")
+    t.wait_text("ready")
+    screen = t.screen()
+    expect(any(l.rstrip() == "Grüße, ½ € ✓" for l in screen), "UTF-8 text shown whole: " + "|".join(screen))
+    t.keys("ü")
+    t.wait_text("key:ü")
+    t.keys("€")
+    t.wait_text("key:€")
+    screen = t.screen()
+    expect(any(l.rstrip() == "key:ü:2" for l in screen), "one key of two bytes: " + "|".join(screen))
+    expect(any(l.rstrip() == "key:€:3" for l in screen), "one key of three bytes")
+    t.wait_text("name?")
+    t.keys("J", "ö", "x", "BSpace", "r", "g", "Enter")
+    t.wait_text("hello")
+    screen = t.screen()
+    expect(any(l.rstrip() == "name? Jörg" for l in screen), "the typed line is echoed and corrected: " + "|".join(screen))
+    expect(any(l.rstrip() == "hello Jörg!5" for l in screen), "the line read, counted in bytes")
+    t.wait_text("press RETURN")
+    t.keys("Enter")
+    t.check_restored()
+
+
+tmuxterm.main(test)
