@@ -145,7 +145,8 @@ class Gen:
         elif k <= 4:
             # most strings are held short, so that loops cannot double them
             # into gigabytes
-            text = self.str() if self.chance(0.2) else "left$(%s, %d)" % (self.str(), self.r.randint(0, 300))
+            text = self.str() if self.chance(0.2) and not self.in_sub else \
+                "left$(%s, %d)" % (self.str(), self.r.randint(0, 300))
             self.emit("%s = %s" % (self.pick(STR_VARS), text), ind)
         elif k == 5:
             self.emit("n(%s) = %s" % (self.index(0), self.num()), ind)
@@ -310,8 +311,11 @@ class Gen:
         self.block(1, 0, self.r.randint(0, 3))
         self.subs = saved
         if is_str:
-            self.emit("return %s + %s(k - 1)" % (self.str(3), name) if self.chance(0.5)
-                      else "return %s(k - 1) + %s" % (name, self.str(3)), 1)
+            # each level adds a short piece: a global string added whole
+            # could double at every level
+            piece = "left$(%s, 20)" % self.str(3)
+            self.emit("return %s + %s(k - 1)" % (piece, name) if self.chance(0.5)
+                      else "return %s(k - 1) + %s" % (name, piece), 1)
         else:
             self.emit("return %s(k - 1) + %s" % (name, self.num(3)), 1)
         self.emit("end sub", 0)
