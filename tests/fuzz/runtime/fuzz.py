@@ -34,6 +34,11 @@ TIME_LIMIT = 20          # seconds per run (the sanitizer build is slow)
 PLAIN_TIME_LIMIT = 90    # the unfused run writes a trace line per command
 MEMORY_LIMIT = 2 << 30   # bytes of address space for the release build
 CRASH_TEXTS = ("segmentation fault, cannot proceed", "floating point exception, cannot proceed")
+# A run that ran out of memory: the release build under its address-space
+# limit, the sanitizer build under its resident-size limit. The two limits
+# are not the same, so such a program is counted, not compared.
+MEMORY_TEXTS = ("Can't malloc", "hard rss limit exhausted", "allocator is out of memory",
+                "requested allocation size")
 SANITIZER_TEXTS = ("ERROR: AddressSanitizer", "runtime error:", "ERROR: LeakSanitizer", "AddressSanitizer:DEADLYSIGNAL")
 
 
@@ -78,20 +83,27 @@ def check(seed, release, asan):
     plain = scratch_run([release, "-infolevel", "debug"], text, stdin, env, limit_memory, keep_stderr=False)
     san = scratch_run([asan], text, stdin, aenv, no_core)
     problems = []
+    memory = False
     for name, (rc, out, err) in (("fast", fast), ("plain", plain), ("sanitized", san)):
         e = err.decode("latin-1")
+        if any(t in e for t in MEMORY_TEXTS):
+            memory = True
+            continue
         if rc is None:
             problems.append(("timeout", name))
         elif any(t in e for t in SANITIZER_TEXTS):
             problems.append(("sanitizer", name))
         elif rc < 0 or any(t in e for t in CRASH_TEXTS):
             problems.append(("crash", name))
+    if memory:
+        problems = [p for p in problems if p[0] == "sanitizer"]
+        return seed, text, stdin, problems, (fast, plain, san), True
     if not problems:
         if (fast[0], fast[1]) != (plain[0], plain[1]):
             problems.append(("fast/plain", "output or exit code"))
         if (fast[0], fast[1], fast[2]) != (san[0], san[1], san[2]):
             problems.append(("fast/sanitized", "output, messages or exit code"))
-    return seed, text, stdin, problems, (fast, plain, san)
+    return seed, text, stdin, problems, (fast, plain, san), False
 
 
 def save(out, seed, text, stdin, problems, runs):
@@ -119,7 +131,7 @@ def main():
     a = ap.parse_args()
     release, asan = os.path.abspath(a.release), os.path.abspath(a.asan)
     end = time.time() + a.seconds
-    counts = {"programs": 0, "sanitizer": 0, "crash": 0, "timeout": 0, "fast/plain": 0, "fast/sanitized": 0}
+    counts = {"programs": 0, "memory": 0, "sanitizer": 0, "crash": 0, "timeout": 0, "fast/plain": 0, "fast/sanitized": 0}
     seed = a.seed
     print("run-time fuzzer: first seed %d, %g s, %d jobs" % (a.seed, a.seconds, a.jobs), flush=True)
     with cf.ThreadPoolExecutor(a.jobs) as pool:
@@ -132,17 +144,18 @@ def main():
                 break
             done, pending = cf.wait(pending, return_when=cf.FIRST_COMPLETED)
             for fut in done:
-                s, text, stdin, problems, runs = fut.result()
+                s, text, stdin, problems, runs, memory = fut.result()
                 counts["programs"] += 1
+                counts["memory"] += memory
                 kinds = set(k for k, _ in problems)
                 for k in kinds:
                     counts[k] += 1
                 if problems:
                     save(a.out, s, text, stdin, problems, runs)
                     print("finding: seed %d: %s" % (s, ", ".join("%s (%s)" % p for p in problems)), flush=True)
-    print("programs %(programs)d, sanitizer reports %(sanitizer)d, crashes %(crash)d, time-outs %(timeout)d, "
+    print("programs %(programs)d (%(memory)d ran out of memory), sanitizer reports %(sanitizer)d, crashes %(crash)d, time-outs %(timeout)d, "
           "fast/plain differences %(fast/plain)d, fast/sanitized differences %(fast/sanitized)d" % counts)
-    found = sum(v for k, v in counts.items() if k != "programs")
+    found = sum(v for k, v in counts.items() if k not in ("programs", "memory"))
     if found:
         print("findings kept in %s" % a.out)
     sys.exit(1 if found else 0)

@@ -145,7 +145,7 @@ class Gen:
         elif k <= 4:
             # most strings are held short, so that loops cannot double them
             # into gigabytes
-            text = self.str() if self.chance(0.2) and not self.in_sub else \
+            text = self.str() if self.chance(0.03) and not self.in_sub else \
                 "left$(%s, %d)" % (self.str(), self.r.randint(0, 300))
             self.emit("%s = %s" % (self.pick(STR_VARS), text), ind)
         elif k == 5:
