@@ -1,5 +1,37 @@
-// The services family's Qt pieces: alerts, the clipboard, printing,
-// launching, the desktop's metrics and the mouse pointer.
+// Desktop services of the platform: modal dialogs answered while the
+// program waits, the desktop's opener for files and addresses, processes
+// and threads found through /proc, and page settings kept in a text file.
 #pragma once
 
-#include "platform.h"
+#include <QDialog>
+
+#include <string>
+#include <sys/types.h>
+
+class QPrinter;
+
+// Opens `dialog` (GUI thread) and waits on the calling thread until it is
+// answered; `answered` runs on the GUI thread with the dialog's result.
+// The dialog deletes itself.
+void platform_run_dialog(QDialog *dialog, const std::function<void(QDialog *, int)> &answered);
+
+// Starts the desktop's opener with `target` as its one argument: no shell,
+// detached into its own session, standard streams on /dev/null.
+void platform_open(const std::string &target);
+
+// Whether `pid` is a process this one started: a descendant, or one left
+// running in this process's group, started after it (not its leader).
+bool platform_started_here(pid_t pid);
+// Whether `tid` is a thread of this process.
+bool platform_own_thread(pid_t tid);
+// The id of a thread named `name`, this process's first; -1 when none.
+long platform_thread_named(const std::string &name);
+// The first process whose whole command line (arguments joined by
+// blanks) is `cmdline`; processes without one are skipped; -1 when none.
+long platform_process_with(const std::string &cmdline);
+
+// Page settings: the printer's name, output file, page size, orientation
+// and margins. Reading gives 0, 1 when the file holds no settings, 2 when
+// they name a printer that is not there.
+int platform_read_page_settings(const std::string &file, QPrinter &printer);
+void platform_write_page_settings(const std::string &file, QPrinter &printer);
