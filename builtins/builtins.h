@@ -34,6 +34,11 @@ bool function_only_reads(int code);
 bool function_is_gui(int code);
 // A code that has a meaning (not one of the gaps of the table).
 bool function_code_assigned(int code);
+// The subsystem that computes the codes of an IO or GUI family: `args` are
+// the popped arguments in source order (valid until the next push); pushes
+// the one result.
+typedef void (*function_family_fn)(Command *cmd, int code, StackEntry **args, int nargs);
+void set_function_family(FunctionFamily family, function_family_fn fn);
 
 // ---------------------------------------------------------------- numeric.cpp
 
@@ -63,6 +68,8 @@ std::string case_copy(const char *s, bool upper);
 double string_value(const char *s);
 std::string date_string(void);
 std::string time_string(void);
+// Starts the clock that time$ counts seconds from (at start-up).
+void start_clock(void);
 // Overwrites target in place for left$/right$/mid$ assignment (code fLEFT,
 // fRIGHT, fMID or fMID2; n used only for fMID2); never changes its length.
 void change_string(char *target, int code, double m, double n, const char *s);
@@ -89,13 +96,13 @@ int do_system2(const char *command);
 double peek(char *key, Command *cmd);
 std::string peek2(char *key, Command *cmd);
 std::string peek3(char *key, const char *name);
-void register_system_handlers(void);
-void register_string_handlers(void);
 
-// Facts of other subsystems read by peek; placeholders until their owners
-// define them (see system.cpp).
-int terminal_lines(void);
-int terminal_columns(void);
-extern int read_controls;
-extern char *refsRec;
+// Peek keys that the GUI answers, registered at start-up: a metric of
+// the application object, or a text.
+typedef int (*peek_metric_fn)(ZubInterface *app);
+typedef std::string (*peek_text_fn)(void);
+void set_peek_metric(const char *key, peek_metric_fn fn);
+void set_peek_text(const char *key, peek_text_fn fn);
+
+// The system beep (bell.cpp).
 void zi_beep(void);

@@ -3,74 +3,63 @@
 #include "builtins.h"
 
 #include "../engine/engine.h"
-#include "../gui/bridge/bridge.h"
-#include "../io/io.h"
+#include "../engine/handlers.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
+namespace {
+
+// What functions.def says of one number.
+struct CodeFacts {
+  int arguments;
+  FunctionFamily family;
+  bool reads;
+  bool assigned;
+};
+
+enum { FN_CHANGES = 0, FN_READS = 1 };
+
+constexpr std::array<CodeFacts, fLAST_CODE> facts_of_codes() {
+  std::array<CodeFacts, fLAST_CODE> t{};
+  int next = 0;
+  bool in_order = true;
+#define FN(name, number, arguments, family, effect)                 \
+  in_order = in_order && number == next++;                          \
+  t[number] = {arguments, FN_##family, FN_##effect == FN_READS, true};
+#define FN_GAP(number, arguments)          \
+  in_order = in_order && number == next++; \
+  t[number] = {arguments, FN_NUMERIC, false, false};
+#include "functions.def"
+#undef FN
+#undef FN_GAP
+  if (!in_order) t[0].arguments = -100;
+  return t;
+}
+
+constexpr std::array<CodeFacts, fLAST_CODE> facts = facts_of_codes();
+static_assert(facts[0].arguments != -100, "functions.def numbers its rows from 0 without gaps");
+
+// The families other subsystems compute, registered at start-up.
+function_family_fn family_handler[FN_GUI + 1];
+
+}  // namespace
+
 int function_arg_count(int code) {
   if (code < 0 || code >= fLAST_CODE) return -1;
-  if (code > 121) return 6;
-  if (code > 119) return 5;
-  if (code > 112) return 4;
-  if (code > 99) return 3;
-  if (code > 65) return 2;
-  if (code > 8) return 1;
-  return 0;
+  return facts[code].arguments;
 }
 
-bool function_code_assigned(int code) {
-  if (code < 0 || code >= fLAST_CODE) return false;
-  return code != 8 && code != 65 && code != 99 && code != 112 && code != 119 && code != 121;
-}
+bool function_code_assigned(int code) { return code >= 0 && code < fLAST_CODE && facts[code].assigned; }
 
-static bool is_io_code(int code) {
-  return code == fINKEY || code == fPEEKFILE || code == fTELL || code == fGETCHAR;
-}
+bool function_is_numeric(int code) { return function_code_assigned(code) && facts[code].family == FN_NUMERIC; }
 
-static bool is_gui_code(int code) {
-  return (code >= fMESSAGE && code <= fMOUSEMESSAGE) || (code >= fTRANSLATE && code <= fSOUNDPLAY) ||
-         (code >= fWINDOWGETNUM && code <= fBITMAPIMAGE) || (code >= fCOLUMNBOXGET && code <= fBITMAPSAVE) ||
-         (code >= fDRAWIMAGE && code <= fBITMAPCOLOUR) || code == fALERT || code == fSVG ||
-         code == fDRAWIMAGE2;
-}
+bool function_only_reads(int code) { return function_code_assigned(code) && facts[code].reads; }
 
-bool function_is_gui(int code) { return is_gui_code(code); }
+bool function_is_gui(int code) { return function_code_assigned(code) && facts[code].family == FN_GUI; }
 
-// Codes the dispatcher computes itself from string arguments or into
-// strings; every other code that is neither I/O nor GUI is a numeric
-// function of numbers.
-static bool is_string_family(int code) {
-  switch (code) {
-    case fDATE: case fTIME: case fLEN: case fVAL: case fASC: case fUPPER: case fLOWER:
-    case fLTRIM: case fRTRIM: case fTRIM: case fCHR: case fLEFT: case fRIGHT: case fMID:
-    case fMID2: case fINSTR: case fINSTR2: case fRINSTR: case fRINSTR2: case fSTR: case fSTR2:
-    case fSTR3: case fHEX: case fBIN: case fDEC: case fDEC2: case fSYSTEM: case fSYSTEM2:
-    case fPEEK: case fPEEK2: case fPEEK3:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool function_is_numeric(int code) {
-  return function_arg_count(code) >= 0 && function_code_assigned(code) && !is_io_code(code) &&
-         !is_gui_code(code) && !is_string_family(code);
-}
-
-bool function_only_reads(int code) {
-  if (function_is_numeric(code)) return true;
-  switch (code) {
-    case fLEN: case fVAL: case fASC: case fUPPER: case fLOWER: case fLTRIM: case fRTRIM:
-    case fTRIM: case fCHR: case fLEFT: case fRIGHT: case fMID: case fMID2: case fINSTR:
-    case fINSTR2: case fRINSTR: case fRINSTR2: case fSTR: case fSTR2: case fSTR3: case fHEX:
-    case fBIN: case fDEC: case fDEC2:
-      return true;
-    default:
-      return false;
-  }
-}
+void set_function_family(FunctionFamily family, function_family_fn fn) { family_handler[family] = fn; }
 
 static const char *str_arg(StackEntry *e) {
   return e->kind == stSTRING && e->text ? (const char *)e->text : "";
@@ -157,7 +146,7 @@ static double compute(Command *cmd, int code, StackEntry **a, bool &is_string, s
   }
 }
 
-static void function(Command *cmd) {
+void run::function(Command *cmd) {
   int code = cmd->iarg1;
   int nargs = function_arg_count(code);
   if (nargs < 0) {
@@ -175,12 +164,9 @@ static void function(Command *cmd) {
     push_number(0);
     return;
   }
-  if (is_io_code(code)) {
-    io_function(cmd, code, args, nargs);
-    return;
-  }
-  if (is_gui_code(code)) {
-    gui_function(cmd, code, args, nargs);
+  FunctionFamily family = facts[code].family;
+  if (family == FN_IO || family == FN_GUI) {
+    family_handler[family](cmd, code, args, nargs);
     return;
   }
   bool is_string;
@@ -190,10 +176,4 @@ static void function(Command *cmd) {
     push_string_copy(s.c_str());
   else
     push_number(value);
-}
-
-void register_builtin_handlers(void) {
-  set_handler(FUNCTION, function);
-  register_string_handlers();
-  register_system_handlers();
 }

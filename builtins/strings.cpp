@@ -1,6 +1,7 @@
 // String built-ins: substrings and their assignment forms, searching, case
 // and blanks, date and time, concatenation, token/split and glob.
 #include "builtins.h"
+#include "../engine/handlers.h"
 
 #include <cmath>
 #include <cstdio>
@@ -9,7 +10,9 @@
 
 static const char *const WHITE = " \t\n\v\f\r";
 
-static time_t start_time;  // taken when the handlers are registered, right before compiling
+static time_t start_time;  // taken at start-up, right before compiling
+
+void start_clock(void) { start_time = time(nullptr); }
 
 // ---------------------------------------------------------------- substrings
 
@@ -231,7 +234,7 @@ bool glob_match(const char *s, const char *p) {
 
 static const char *text_of(StackEntry *e) { return e->text ? (const char *)e->text : ""; }
 
-static void concat(Command *) {
+void run::concat(Command *) {
   StackEntry *b = pop(stSTRING);
   StackEntry *a = pop(stSTRING);
   const char *sa = text_of(a), *sb = text_of(b);
@@ -250,7 +253,7 @@ static char *take_target(StackEntry *e) {
   return t;
 }
 
-static void changestring(Command *c) {
+void run::changestring(Command *c) {
   int code = c->iarg1;
   StackEntry *s = pop(stSTRING);
   double n = 0;
@@ -266,7 +269,7 @@ static void changestring(Command *c) {
 
 // The string array a token/split command fills, or null after an error.
 static ArrayRecord *target_array(const char *name) {
-  Symbol *sym = get_sym(name, syARRAY, 0);
+  Symbol *sym = get_sym(name, syARRAY, SYM_FIND);
   ArrayRecord *ar = sym ? (ArrayRecord *)sym->payload : nullptr;
   if (!ar || ar->kind != 's') {
     error(L_ERROR, strf("array '%s()' is not defined", strip(name)));
@@ -301,7 +304,7 @@ static void refill_array(ArrayRecord *ar, const std::vector<std::string> &fields
   ar->elements = el;
 }
 
-static void token(Command *c) {
+void run::token(Command *c) {
   bool with_sep = c->type == TOKEN2 || c->type == SPLIT2;
   bool split_form = c->type == SPLIT || c->type == SPLIT2;
   const char *sep = with_sep ? text_of(pop(stSTRING)) : " \t";
@@ -322,7 +325,7 @@ static void token(Command *c) {
   push_number((double)fields.size());
 }
 
-static void tokenalt(Command *c) {
+void run::tokenalt(Command *c) {
   bool with_sep = c->type == TOKENALT2 || c->type == SPLITALT2;
   bool split_form = c->type == SPLITALT || c->type == SPLITALT2;
   const char *sep = with_sep ? text_of(pop(stSTRING)) : " \t";
@@ -331,23 +334,8 @@ static void tokenalt(Command *c) {
   push_string_copy(tok.c_str());
 }
 
-static void glob(Command *) {
+void run::glob(Command *) {
   StackEntry *p = pop(stSTRING);
   StackEntry *s = pop(stSTRING);
   push_number(glob_match(text_of(s), text_of(p)) ? 1 : 0);
-}
-
-void register_string_handlers(void) {
-  start_time = time(nullptr);
-  set_handler(CONCAT, concat);
-  set_handler(CHANGESTRING, changestring);
-  set_handler(TOKEN, token);
-  set_handler(TOKEN2, token);
-  set_handler(SPLIT, token);
-  set_handler(SPLIT2, token);
-  set_handler(TOKENALT, tokenalt);
-  set_handler(TOKENALT2, tokenalt);
-  set_handler(SPLITALT, tokenalt);
-  set_handler(SPLITALT2, tokenalt);
-  set_handler(GLOB, glob);
 }

@@ -2,16 +2,20 @@
 // peek/peek$/poke keys that read and change interpreter settings.
 #include "builtins.h"
 
-#include "../gui/bridge/bridge.h"
+#include <sys/select.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <sys/select.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <string>
+#include <vector>
+
+#include "../io/io.h"
+#include "../engine/handlers.h"
 
 // ---------------------------------------------------------------- shell commands
 
@@ -72,7 +76,7 @@ int do_system2(const char *command) {
 
 // ---------------------------------------------------------------- wait and bell
 
-static void mywait(Command *) {
+void run::mywait(Command *) {
   double x = pop(stNUMBER)->value;
   if (!(x > 0)) return;        // negative and NaN wait nothing
   if (x > 1e9) x = 1e9;        // about 31 years: keeps the time arithmetic in range
@@ -112,7 +116,7 @@ static void mywait(Command *) {
   }
 }
 
-static void mybell(Command *) {
+void run::mybell(Command *) {
   flush_output();
   zi_beep();
 }
@@ -124,26 +128,30 @@ static void lower_in_place(char *s) {
     if (*s >= 'A' && *s <= 'Z') *s = (char)(*s - 'A' + 'a');
 }
 
+namespace {
+
+template <class F>
+struct PeekKey {
+  std::string key;
+  F fn;
+};
+std::vector<PeekKey<peek_metric_fn>> peek_metrics;
+std::vector<PeekKey<peek_text_fn>> peek_texts;
+
+}  // namespace
+
+void set_peek_metric(const char *key, peek_metric_fn fn) { peek_metrics.push_back({key, fn}); }
+
+void set_peek_text(const char *key, peek_text_fn fn) { peek_texts.push_back({key, fn}); }
+
 double peek(char *key, Command *cmd) {
   lower_in_place(key);
-  struct Metric {
-    const char *key;
-    int (*fn)(ZubInterface *);
-  };
-  static const Metric metrics[] = {
-      {"deskbarposition", zi_DeskbarPosition}, {"deskbarexpanded", zi_DeskbarExpanded},
-      {"deskbarwidth", zi_DeskbarWidth},       {"deskbarheight", zi_DeskbarHeight},
-      {"deskbar-x", zi_DeskbarX},              {"deskbar-y", zi_DeskbarY},
-      {"desktopwidth", zi_DesktopWidth},       {"desktopheight", zi_DesktopHeight},
-      {"scrollbarwidth", zi_ScrollbarWidth},   {"menuheight", zi_MenuHeight},
-      {"tabheight", zi_TabHeight},
-  };
   if (!strcmp(key, "screenheight")) return terminal_lines();
   if (!strcmp(key, "screenwidth")) return terminal_columns();
-  for (const Metric &m : metrics)
-    if (!strcmp(key, m.key)) return m.fn(zub);
+  for (const auto &m : peek_metrics)
+    if (m.key == key) return m.fn(zub);
   if (!strcmp(key, "argument") || !strcmp(key, "arguments")) return zubargc;
-  if (!strcmp(key, "version")) return strtod("1.5", nullptr);
+  if (!strcmp(key, "version")) return strtod(ZUB_VERSION, nullptr);
   if (!strcmp(key, "error")) return errorcode;
   if (!strcmp(key, "read_controls")) return read_controls ? 1 : 0;
   if (!strcmp(key, "isbound")) return is_bound;
@@ -186,7 +194,8 @@ std::string peek2(char *key, Command *cmd) {
     return cmd && cmd->lib && cmd->lib->short_name ? cmd->lib->short_name : "main";
   if (!strcmp(key, "os")) return "BeOS";
   if (!strcmp(key, "directory")) return appdirectory;
-  if (!strcmp(key, "refsreceived")) return refsRec ? refsRec : "";
+  for (const auto &t : peek_texts)
+    if (t.key == key) return t.fn();
   if (!strcmp(key, "argument") || !strcmp(key, "arguments")) return next_argument();
   error(L_ERROR, "invalid peek");
   return std::string();
@@ -202,7 +211,7 @@ std::string peek3(char *key, const char *name) {
   return std::string();
 }
 
-static void poke(Command *c) {
+void run::poke(Command *c) {
   bool is_string = c->iarg2 == 's';
   StackEntry *v = pop(is_string ? stSTRING : stNUMBER);
   const char *sval = is_string && v->text ? (const char *)v->text : "";
@@ -248,10 +257,4 @@ static void poke(Command *c) {
     error(L_ERROR, "don't use quotes when poking into file");
   else
     error(L_ERROR, "invalid poke");
-}
-
-void register_system_handlers(void) {
-  set_handler(WAIT, mywait);
-  set_handler(BELL, mybell);
-  set_handler(POKE, poke);
 }

@@ -19,6 +19,7 @@
 #include "unnamed_file.h"
 #include "../frontend/frontend.h"
 #include "../builtins/builtins.h"
+#include "../engine/handlers.h"
 
 // Trailer of a bound executable: "rem %08d\n" with the byte count of the
 // library and main program parts, then the cookie line.
@@ -181,8 +182,11 @@ bool carried_gui_library(off_t &offset, size_t &size) {
   return true;
 }
 
+// Whether a bound program needs the GUI library: it has GUI statements, or
+// compiles text at run time, which may hold them.
 bool program_uses_gui(void) {
   for (Command *c = cmdroot; c && c != cmdhead; c = c->next) {
+    if (c->type == COMPILE) return true;
     if (c->type >= OPENWIN && c->type < LAST_COMMAND) return true;
     if (c->type == FUNCTION && function_is_gui(c->iarg1)) return true;
   }
@@ -540,6 +544,13 @@ int mybind(const char *path) {
         return 0;
       }
     }
+    // nor the GUI library, the interpreter's other part (and the bound
+    // file's, when its program opens windows)
+    std::string gui = gui_library_file();
+    if (!gui.empty() && same_file(target, gui.c_str())) {
+      error(L_ERROR, strf("will not overwrite '%s' with '%s'", path, gui.c_str()));
+      return 0;
+    }
   }
 
   bool ok = open_part(interp) && open_part(main_part);
@@ -647,7 +658,7 @@ void create_docu_array(void) {
   for (Command *c = cmdroot; c && c != cmdhead; c = c->next)
     if (c->type == DOCU) lines.push_back(c->operand ? (const char *)c->operand : "");
 
-  Symbol *s = get_sym("main.docu$", syARRAY, 3);
+  Symbol *s = get_sym("main.docu$", syARRAY, SYM_GLOBAL);
   ArrayRecord *a = (ArrayRecord *)my_malloc(sizeof(ArrayRecord));
   memset(a, 0, sizeof *a);
   a->dims = 1;
@@ -662,10 +673,8 @@ void create_docu_array(void) {
 
 // ------------------------------------------------------------ BIND
 
-static void do_bind(Command *) {
+void run::do_bind(Command *) {
   StackEntry *e = pop(stSTRING);
   std::string target = e->text ? (const char *)e->text : "";
   mybind(target.c_str());
 }
-
-void register_bind_handlers(void) { set_handler(BIND, do_bind); }

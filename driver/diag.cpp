@@ -1,6 +1,7 @@
 // Diagnostics: error() with its levels, location rule and counters, the debug
 // trace of commands, the symbol and call dumps, and the allocation helpers.
 #include "zub.h"
+#include "../engine/handlers.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -75,10 +76,10 @@ void error_with_line(int level, const char *text, int line) {
     if (line >= 0) {
       const char *path = nullptr;
       int where = 0;
-      if (program_state == 2) {
+      if (program_state == STATE_COMPILING) {
         if (currlib) path = currlib->path;
         where = yylineno;
-      } else if (program_state == 3 && current && current->line > 0) {
+      } else if (program_state == STATE_RUNNING && current && current->line > 0) {
         if (current->lib) path = current->lib->path;
         where = current->line;
       }
@@ -93,16 +94,16 @@ void error_with_line(int level, const char *text, int line) {
     msg += '\n';
     fwrite(msg.data(), 1, msg.size(), stderr);
     fflush(stderr);
-    if (program_state == 3 && level <= L_ERROR) dump_sub(1);
+    if (program_state == STATE_RUNNING && level <= L_ERROR) dump_sub(1);
   }
   if (level < errorlevel) errorlevel = level;
   if (level <= L_ERROR) {
-    program_state = 4;
-    endreason = 1;
+    program_state = STATE_FINISHED;
+    endreason = ENDED_BY_ERROR;
     exitcode = 1;
   }
   if (level == L_FATAL) {
-    program_state = 4;
+    program_state = STATE_FINISHED;
     fputs("---Immediate exit to system, due to a fatal error.\n", stderr);
     fflush(stderr);
     end_it();
@@ -178,7 +179,7 @@ void dump_sym(void) {
   error(L_DUMP, "root of symbol stack");
 }
 
-static void do_error(Command *cmd) {
+void run::do_error(Command *cmd) {
   if (stackhead) {
     for (StackEntry *e = stackhead->next; e; e = e->next) {
       if (e->kind == stRETADDCALL && e->text) {
@@ -194,7 +195,6 @@ static void do_error(Command *cmd) {
   error(L_ERROR, text);
 }
 
-void register_driver_diag_handlers(void) { set_handler(ERROR, do_error); }
 
 // A block held back for the way out: when memory runs out it is released so
 // that the fatal message and the exit path can still allocate.

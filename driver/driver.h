@@ -8,9 +8,16 @@
 #include <vector>
 #include <sys/types.h>
 
+// The interpreter's run: options, compilation, execution; returns only
+// when no GUI ends the process.
+int mmain(int argc, char **argv, ZubInterface *application);
 // Runs the interpreter on its own thread and the GUI event loop on this
 // one; returns the process's exit status.
 int zub_start(int argc, char **argv);
+
+// Fills the handler table from commands.def, lets the GUI bridge index its
+// families' rows, and registers what lower folders call in upper ones.
+void register_handlers(void);
 
 int equal(const char *name, const char *word, int min);
 void do_help(const char *word);
@@ -34,8 +41,6 @@ int zread_length(void);
 int zread(char *buffer, int room);
 extern int isparsed;
 
-// set by the GUI once a window was opened (end_it then waits for RETURN)
-extern int window_opened;
 // set in a forked keyboard-reader child: end_it leaves at once
 extern int in_keyboard_child;
 

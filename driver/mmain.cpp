@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "../builtins/builtins.h"
 #include "../frontend/frontend.h"
 #include "../gui/bridge/bridge.h"
 #include "../io/io.h"
@@ -39,7 +40,6 @@ int zubargc;
 char **zubargv;
 volatile int signal_arrived;
 int bison_trace;
-int window_opened;
 int in_keyboard_child;
 
 static time_t compilation_start, compilation_end, execution_end;
@@ -84,7 +84,7 @@ static void documentation_pointer(FILE *out) {
 
 static void banner(FILE *out) {
   fputs("\n", out);
-  fputs("        zub, an interpreter for structured BASIC. This is version 1.5,\n", out);
+  fputs("        zub, an interpreter for structured BASIC. This is version " ZUB_VERSION ",\n", out);
   fprintf(out, "       built on %s at %s, running on %s\n", ZUB_PLATFORM, __DATE__, running_on().c_str());
   fputs("\n", out);
   fputs(notice, out);
@@ -133,7 +133,7 @@ void do_help(const char *word) {
   const char *dash = strchr(w + 1, '-');
   if (!dash) {
     if (equal("-version", w, 2)) {
-      fprintf(stderr, "zub 1.5, built on %s, running on %s\n", ZUB_PLATFORM, running_on().c_str());
+      fprintf(stderr, "zub " ZUB_VERSION ", built on %s, running on %s\n", ZUB_PLATFORM, running_on().c_str());
       fputs(notice, stderr);
       documentation_pointer(stderr);
     } else if (equal("-license", w, 2) || equal("-licence", w, 2)) {
@@ -252,17 +252,10 @@ void parse_arguments(int argc, char **argv) {
       all_args = true;
     } else {
       if (!main_file_name) main_file_name = my_strdup(w);
-      main_file = fopen(main_file_name, "r");
-      // a folder opens for reading on Linux but yields no text
-      struct stat st;
-      if (main_file && fstat(fileno(main_file), &st) == 0 && S_ISDIR(st.st_mode)) {
-        fclose(main_file);
-        main_file = nullptr;
-        errno = EISDIR;
-      }
+      main_file = open_file(main_file_name, "r");
       if (!main_file) {
         error_with_line(L_ERROR, strf("could not open '%s': %s", main_file_name, strerror(errno)).c_str(), -1);
-        endreason = 1;
+        endreason = ENDED_BY_ERROR;
         exitcode = 1;
         end_it();
       }
@@ -315,15 +308,11 @@ void initialize(void) {
   srand(random_seed());
   init_stack();
   init_command_list();
-  Symbol *os = get_sym("zubos$", sySTRING, 3);
+  Symbol *os = get_sym("zubos$", sySTRING, SYM_GLOBAL);
   sym_set_string(os, "BeOS");
   io_initialize();
-  fill_explanation();
-  register_engine_handlers();
-  register_builtin_handlers();
-  register_io_handlers();
-  register_driver_handlers();
-  register_gui_handlers();
+  register_handlers();
+  start_clock();
 }
 
 // A crash or arithmetic fault anywhere ends the process with its message
@@ -357,7 +346,7 @@ int mmain(int argc, char **argv, ZubInterface *application) {
   string = (char *)calloc(STRING_SIZE, 1);
   errorstring = (char *)calloc(STRING_SIZE, 1);
   errorcode = 0;
-  program_state = 0;
+  program_state = STATE_STARTING;
   infolevel = L_WARNING;
   library_path.clear();
   library_default = installed_library_directory();
@@ -374,10 +363,10 @@ int mmain(int argc, char **argv, ZubInterface *application) {
   for (const LibraryFolder &f : library_folders(path_given ? library_path : "")) library_search.push_back(f.dir);
 
   compilation_start = time(nullptr);
-  if (infolevel >= L_DEBUG) error(L_DEBUG, "this is zub 1.5");
+  if (infolevel >= L_DEBUG) error(L_DEBUG, "this is zub " ZUB_VERSION);
 
   initialize();
-  program_state = 1;
+  program_state = STATE_INITIALISED;
   error(L_NOTE, "calling parser/compiler");
 
   if (interactive) {
@@ -389,7 +378,7 @@ int mmain(int argc, char **argv, ZubInterface *application) {
     flush_output();
   }
 
-  program_state = 2;
+  program_state = STATE_COMPILING;
   if (compile_program() != 0 && errorlevel > L_ERROR) error(L_ERROR, "Couldn't parse program");
   if (errorlevel > L_ERROR) create_docu_array();
 
@@ -406,7 +395,7 @@ int mmain(int argc, char **argv, ZubInterface *application) {
   }
 
   if (errorlevel <= L_ERROR || check_compat) {
-    program_state = 4;
+    program_state = STATE_FINISHED;
     if (check_compat) {
       flush_output();
       printf("Check for possible compatibility problems done\nProgram will not be executed, %d possible problem(s) reported\n",
@@ -415,10 +404,10 @@ int mmain(int argc, char **argv, ZubInterface *application) {
       error(L_ERROR, "Program not executed");
     }
   } else {
-    program_state = 3;
+    program_state = STATE_RUNNING;
     run_it(zub);
   }
-  program_state = 4;
+  program_state = STATE_FINISHED;
   error(L_NOTE, strf("%d debug(s), %d note(s), %d warning(s), %d error(s)", debug_count, note_count,
                      warning_count, error_count));
   execution_end = time(nullptr);
@@ -437,7 +426,7 @@ void end_it(void) {
     getchar();
   }
   if (in_keyboard_child) _exit(1);
-  if ((curinized || window_opened) && endreason != 2) {
+  if ((curinized || window_opened) && endreason != ENDED_BY_EXIT) {
     if (curinized) terminal_shell_mode();
     fputs("---Program done, press RETURN---\n", stdout);
     fflush(stdout);
@@ -470,7 +459,7 @@ void signal_handler(int sig) {
   sigemptyset(&dfl.sa_mask);
   dfl.sa_handler = SIG_DFL;
   sigaction(sig, &dfl, nullptr);
-  if (program_state == 4) _exit(1);
+  if (program_state == STATE_FINISHED) _exit(1);
   if (sig == SIGSEGV || sig == SIGFPE) {
     write_all(sig == SIGSEGV ? "---Fatal: segmentation fault, cannot proceed.\n"
                              : "---Fatal: floating point exception, cannot proceed.\n");
@@ -571,9 +560,3 @@ void act_on_signal(void) {
   error(L_FATAL, text);
 }
 
-void register_driver_diag_handlers(void);
-void register_bind_handlers(void);
-void register_driver_handlers(void) {
-  register_driver_diag_handlers();
-  register_bind_handlers();
-}

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine.h"
+#include "handlers.h"
 
 enum { MAX_DIMS = 10 };
 
@@ -61,7 +62,7 @@ static Command *conflicting_sub(const char *name) { return search_label(name, sl
 
 // ------------------------------------------------------------ dim
 
-static void dim(Command *c) {
+void run::dim(Command *c) {
   if (c->iarg1 < 0) {
     int n = count_args(0);
     if (n < 0) {
@@ -73,7 +74,7 @@ static void dim(Command *c) {
   int n = c->iarg1;
   bool local = c->iarg2 == 'd' || c->iarg2 == 's';
   char kind = (c->iarg2 == 's' || c->iarg2 == 'S') ? 's' : 'd';
-  Symbol *sym = get_sym(c->name, syARRAY, local ? 2 : 3);
+  Symbol *sym = get_sym(c->name, syARRAY, local ? SYM_LOCAL : SYM_GLOBAL);
   if (!sym) return;
   if (conflicting_sub(c->name)) {
     error(L_ERROR, strf("array '%s()' conflicts with user subroutine", strip(c->name)));
@@ -144,7 +145,7 @@ static void dim(Command *c) {
 // ------------------------------------------------------------ elements
 
 static Symbol *resolve_array(Command *c) {
-  if (!c->ref) c->ref = get_sym(c->name, syARRAY, 0);
+  if (!c->ref) c->ref = get_sym(c->name, syARRAY, SYM_FIND);
   return (Symbol *)c->ref;
 }
 
@@ -163,7 +164,7 @@ static bool pop_indices(ArrayRecord *a, int n, int *idx) {
   return ok;
 }
 
-static void doarray(Command *c) {
+void run::doarray(Command *c) {
   int mode = c->iarg2;
   Symbol *sym = resolve_array(c);
   ArrayRecord *a = sym ? (ArrayRecord *)sym->payload : nullptr;
@@ -241,14 +242,14 @@ static void doarray(Command *c) {
 
 // ------------------------------------------------------------ parameters
 
-static void arraylink(Command *c) {
-  if (get_sym(c->name, syARRAY, 4)) {
+void run::arraylink(Command *c) {
+  if (get_sym(c->name, syARRAY, SYM_FIND_LOCAL)) {
     error(L_ERROR, strf("'%s()' already defined within this subroutine", strip(c->name)));
     return;
   }
   StackEntry *e = pop(c->iarg1);
-  Symbol *caller = get_sym((const char *)e->text, syARRAY, 1);
-  Symbol *param = get_sym(c->name, syARRAY, 2);
+  Symbol *caller = get_sym((const char *)e->text, syARRAY, SYM_FIND_OUTER);
+  Symbol *param = get_sym(c->name, syARRAY, SYM_LOCAL);
   if (caller && caller->payload) {
     link_symbols(param, caller);
     return;
@@ -258,18 +259,18 @@ static void arraylink(Command *c) {
   if (infolevel >= L_DEBUG) error(L_DEBUG, strf("creating 0-dimensional dummy array '%s()'", strip(c->name)));
 }
 
-static void pusharrayref(Command *c) {
+void run::pusharrayref(Command *c) {
   StackEntry *e = push();
   e->kind = c->iarg1;
   e->text = my_strdup(c->name);
 }
 
-static void query_array(Command *c) {
+void run::query_array(Command *c) {
   int which = 0;
   if (c->type == ARRAYSIZE) which = to_int(pop(stNUMBER)->value);
   StackEntry *e = pop(stARRAYREF);
   const char *name = e->text ? (const char *)e->text : "";
-  if (!c->ref) c->ref = get_sym(name, syARRAY, 0);
+  if (!c->ref) c->ref = get_sym(name, syARRAY, SYM_FIND);
   Symbol *sym = (Symbol *)c->ref;
   ArrayRecord *a = sym ? (ArrayRecord *)sym->payload : nullptr;
   if (!a) {
@@ -293,14 +294,14 @@ static void query_array(Command *c) {
 static bool exported_sub(const char *name) {
   const char *dot = name ? strchr(name, '.') : nullptr;
   if (!dot) return false;
-  Symbol *a = get_sym(name, syARRAY, 0);
+  Symbol *a = get_sym(name, syARRAY, SYM_FIND);
   if (a && a->payload) return false;
   std::string main_name = std::string("main") + dot;
   return search_label(main_name.c_str(), slSUBLINK) != nullptr;
 }
 
 // name(...) before it is known whether name is a subroutine or an array.
-static void function_or_array(Command *c) {
+void run::function_or_array(Command *c) {
   if (conflicting_sub(c->name) || exported_sub(c->name)) {
     c->operand = c->name;
     c->name = nullptr;
@@ -313,15 +314,4 @@ static void function_or_array(Command *c) {
     if (infolevel >= L_DEBUG) error(L_DEBUG, "converting FUNCTION_OR_ARRAY to ARRAY");
   }
   skip_advance = 1;
-}
-
-void register_array_handlers(void) {
-  set_handler(DIM, dim);
-  set_handler(DOARRAY, doarray);
-  set_handler(ARRAYLINK, arraylink);
-  set_handler(PUSHARRAYREF, pusharrayref);
-  set_handler(ARRAYDIMENSION, query_array);
-  set_handler(ARRAYSIZE, query_array);
-  set_handler(FUNCTION_OR_ARRAY, function_or_array);
-  set_handler(STRINGFUNCTION_OR_ARRAY, function_or_array);
 }

@@ -4,19 +4,19 @@
 #include <string>
 
 #include "engine.h"
-#include "../frontend/frontend.h"
-
-void reshufflestack(void);
+#include "handlers.h"
 
 int compiling_at_runtime;
+static compile_text_fn compiler;
 
-static void compile(Command *c) {
+void set_compiler(compile_text_fn fn) { compiler = fn; }
+
+void run::compile(Command *c) {
   StackEntry *e = pop(stSTRING);
   std::string text = e->text ? (const char *)e->text : "";  // the parser pushes: keep a copy
   Command *self = current;
   compiling_at_runtime = 1;
-  open_string(text.c_str());
-  int failed = yyparse();
+  int failed = compiler(text.c_str());
   compiling_at_runtime = 0;
   current = self;
   // the new commands follow the program's END and end with their own
@@ -24,7 +24,7 @@ static void compile(Command *c) {
   if (failed && errorlevel > L_ERROR) error(L_ERROR, "Couldn't parse program");
 }
 
-static void execute(Command *c) {
+void run::execute(Command *c) {
   // the name lies just above the argument marker nearest to the top
   StackEntry *name = nullptr;
   for (StackEntry *e = stackhead->next; e && e->kind != stROOT; e = e->next) {
@@ -62,10 +62,4 @@ static void execute(Command *c) {
   r->text = c;
   reshufflestack();
   current = target;
-}
-
-void register_compile_handlers(void) {
-  set_handler(COMPILE, compile);
-  set_handler(EXECUTE, execute);
-  set_handler(EXECUTE2, execute);
 }

@@ -5,16 +5,17 @@
 #include <vector>
 
 #include "engine.h"
+#include "handlers.h"
 
 static inline bool truth(double d) { return d != 0.0; }
 
-static void decide(Command *) {
+void run::decide(Command *) {
   if (truth(pop(stNUMBER)->value)) current = current->next;
 }
 
 // a and b / a or b: when the left operand already decides, push a copy of it
 // and let the following jump skip b, so AND/OR combine the value with itself.
-static void logical_shortcut(Command *c) {
+void run::logical_shortcut(Command *c) {
   double x = stackhead->next->value;
   bool take = (c->type == ANDSHORT) ? !truth(x) : truth(x);
   if (take) {
@@ -25,7 +26,7 @@ static void logical_shortcut(Command *c) {
   }
 }
 
-static void boole(Command *c) {
+void run::boole(Command *c) {
   int r;
   if (c->type == NOT) {
     r = !to_int(pop(stNUMBER)->value);
@@ -37,7 +38,7 @@ static void boole(Command *c) {
   push_number(r);
 }
 
-static void dblrelop(Command *c) {
+void run::dblrelop(Command *c) {
   double b = pop(stNUMBER)->value;
   double a = pop(stNUMBER)->value;
   bool r = false;
@@ -52,7 +53,7 @@ static void dblrelop(Command *c) {
   push_number(r);
 }
 
-static void strrelop(Command *c) {
+void run::strrelop(Command *c) {
   StackEntry *be = pop(stSTRING);
   StackEntry *ae = pop(stSTRING);
   const char *a = ae->text ? (const char *)ae->text : "";
@@ -72,7 +73,7 @@ static void strrelop(Command *c) {
 
 // ------------------------------------------------------------ for loops
 
-static void resetskiponce(Command *c) {
+void run::resetskiponce(Command *c) {
   Command *s = c->target;
   if (!s) {
     for (s = c->next; s && s->type != SKIPONCE; s = s->next) {
@@ -82,7 +83,7 @@ static void resetskiponce(Command *c) {
   if (s) s->iarg2 = 1;
 }
 
-static void skiponce(Command *c) {
+void run::skiponce(Command *c) {
   if (c->iarg2) current = current->next;
   c->iarg2 = 0;
 }
@@ -92,7 +93,7 @@ static void skiponce(Command *c) {
 static bool for_first_pass;
 
 // Stack: a, b, s. Pushes a - s, so the first increment yields a.
-static void startfor(Command *) {
+void run::startfor(Command *) {
   StackEntry *s = stackhead->next;
   StackEntry *a = s->next->next;
   push_number(a->value - s->value);
@@ -101,7 +102,7 @@ static void startfor(Command *) {
 
 // Stack: a, b, s, v. Adds s to v; on the first pass v becomes a itself, as
 // (a - s) + s can round away from a (a large step, or -2.9 step 0.8).
-static void forincrement(Command *) {
+void run::forincrement(Command *) {
   StackEntry *v = stackhead->next;
   if (for_first_pass) {
     for_first_pass = false;
@@ -112,7 +113,7 @@ static void forincrement(Command *) {
 }
 
 // Stack: a, b, s, v. Leaves 1 in place of a while v lies between a and b.
-static void forcheck(Command *) {
+void run::forcheck(Command *) {
   double v = pop(stNUMBER)->value;
   double s = pop(stNUMBER)->value;
   double b = pop(stNUMBER)->value;
@@ -125,9 +126,9 @@ static void forcheck(Command *) {
 
 // ------------------------------------------------------------ switch
 
-static void push_switch_mark(Command *) { push()->kind = stSWITCH_MARK; }
+void run::push_switch_mark(Command *) { push()->kind = stSWITCH_MARK; }
 
-static void switch_compare(Command *) {
+void run::switch_compare(Command *) {
   StackEntry *cv = pop(stSTRING_OR_NUMBER);
   StackEntry *sv = stackhead->next;
   int r = 0;
@@ -142,7 +143,7 @@ static void switch_compare(Command *) {
   push_number(r);
 }
 
-static void next_case(Command *) {
+void run::next_case(Command *) {
   StackEntry *sv = stackhead->next;
   sv->kind = (sv->kind == stSTRING || sv->kind == stSWITCH_STRING) ? stSWITCH_STRING : stSWITCH_NUMBER;
 }
@@ -175,7 +176,7 @@ static void clean_stack(int keep, bool to_return, int ret_kind) {
   }
 }
 
-static void clean_switch_mark(Command *c) {
+void run::clean_switch_mark(Command *c) {
   // a return from a gosub stops at the gosub's address, any other return at
   // the subroutine's, so only the switches being left lose their entries
   int ret_kind = (c->next && c->next->type == RETURN) ? stRETADD : stRETADDCALL;
@@ -234,7 +235,7 @@ static void cached_leave(Command *c) {
   current = c->target;
 }
 
-static void break_handler(Command *c) {
+void run::break_handler(Command *c) {
   if (c->target)
     cached_leave(c);
   else
@@ -244,7 +245,7 @@ static void break_handler(Command *c) {
 // continue goes back to the CONTINUE_HERE of the iarg1-th enclosing loop (at
 // least the first); switches do not count as loops here, and the switches
 // left on the way lose their mark and value.
-static void mycontinue(Command *c) {
+void run::mycontinue(Command *c) {
   if (c->target) {
     cached_leave(c);
     return;
@@ -283,29 +284,4 @@ static void mycontinue(Command *c) {
   }
   c->type = QGOTO;
   current = p;
-}
-
-void register_control_handlers(void) {
-  set_handler(DECIDE, decide);
-  set_handler(ANDSHORT, logical_shortcut);
-  set_handler(ORSHORT, logical_shortcut);
-  set_handler(AND, boole);
-  set_handler(OR, boole);
-  set_handler(NOT, boole);
-  const int rel[] = {LT, GT, LE, GE, EQ, NE};
-  for (int t : rel) set_handler(t, dblrelop);
-  const int srel[] = {STREQ, STRNE, STRLT, STRLE, STRGT, STRGE};
-  for (int t : srel) set_handler(t, strrelop);
-  set_handler(RESETSKIPONCE, resetskiponce);
-  set_handler(SKIPONCE, skiponce);
-  set_handler(STARTFOR, startfor);
-  set_handler(FORINCREMENT, forincrement);
-  set_handler(FORCHECK, forcheck);
-  set_handler(PUSH_SWITCH_MARK, push_switch_mark);
-  set_handler(SWITCH_COMPARE, switch_compare);
-  set_handler(NEXT_CASE, next_case);
-  set_handler(CLEAN_SWITCH_MARK, clean_switch_mark);
-  set_handler(BREAK, break_handler);
-  set_handler(MINOR_BREAK, break_handler);
-  set_handler(CONTINUE, mycontinue);
 }

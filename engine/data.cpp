@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine.h"
+#include "handlers.h"
 
 Command *lastdata;
 
@@ -21,7 +22,7 @@ static Command *data_of_lib(Command *pos, libfile *lib) {
   return pos == cmdhead ? nullptr : pos;
 }
 
-static void readdata(Command *c) {
+void run::readdata(Command *c) {
   libfile *lib = c->lib;
   if (!lib) {
     error(L_ERROR, "run out of data items");
@@ -44,7 +45,7 @@ static void readdata(Command *c) {
   lib->data_pos = pos->next_link;
 }
 
-static void restore(Command *c) {
+void run::restore(Command *c) {
   libfile *lib = c->lib;
   if (c->type == QRESTORE) {
     if (lib) lib->data_pos = (Command *)c->operand;
@@ -72,7 +73,7 @@ static void restore(Command *c) {
 }
 
 // on interrupt break / continue
-static void exception(Command *c) {
+void run::exception(Command *c) {
   const int sigs[] = {SIGINT, SIGHUP, SIGQUIT, SIGABRT, SIGTERM};
   struct sigaction sa;
   memset(&sa, 0, sizeof sa);
@@ -80,11 +81,4 @@ static void exception(Command *c) {
   // no SA_RESTART: a blocking read returns so the signal is acted on
   sa.sa_handler = c->iarg1 ? signal_handler : SIG_IGN;
   for (int s : sigs) sigaction(s, &sa, nullptr);
-}
-
-void register_data_handlers(void) {
-  set_handler(READDATA, readdata);
-  set_handler(RESTORE, restore);
-  set_handler(QRESTORE, restore);
-  set_handler(EXCEPTION, exception);
 }

@@ -19,6 +19,9 @@ enum {
   slNOSUB = 8      // ignore the part of the name from '@' on
 };
 Command *search_label(const char *name, int flags);
+// With the return address just pushed on top of the arguments, reorders
+// the stack to read, from the top: a1 .. aN, the marker, the address.
+void reshufflestack(void);
 
 // ---------------------------------------------------------------- DATA
 
@@ -66,6 +69,10 @@ bool run_quick(Command *c);
 
 // Set while a `compile` command runs the parser.
 extern int compiling_at_runtime;
+// The compiler that `compile` hands its text to (the front end's, set at
+// start-up): appends the commands; 0 when the text was accepted.
+typedef int (*compile_text_fn)(const char *text);
+void set_compiler(compile_text_fn fn);
 
 // ---------------------------------------------------------------- helpers
 

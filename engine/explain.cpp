@@ -1,140 +1,19 @@
-// The table of diagnostic names shown for each command type.
-// Types without a name of their own are shown as "???".
+// The diagnostic name of each command type, from commands.def; the types
+// without a name of their own show as "???".
 #include "zub.h"
 
-const char *explanation[LAST_COMMAND + 1];
+const char *explanation[LAST_COMMAND + 1] = {
+#define CMD(name, number, diagnostic, handler, family, effect) diagnostic,
+#include "commands.def"
+#undef CMD
+    "???",
+};
 
-void fill_explanation(void) {
-  for (int i = 0; i <= LAST_COMMAND; i++) explanation[i] = "???";
-  explanation[0] = "FIRST_COMMAND";
-  explanation[1] = "LABEL";
-  explanation[2] = "cSUBLINK";
-  explanation[3] = "GOTO";
-  explanation[4] = "QGOTO";
-  explanation[5] = "GOSUB";
-  explanation[6] = "QGOSUB";
-  explanation[7] = "RETURN";
-  explanation[8] = "END";
-  explanation[9] = "EXIT";
-  explanation[10] = "BIND";
-  explanation[11] = "DECIDE";
-  explanation[12] = "SKIPPER";
-  explanation[13] = "NOP";
-  explanation[14] = "FINDNOP";
-  explanation[15] = "EXCEPTION";
-  explanation[16] = "ANDSHORT";
-  explanation[17] = "ORSHORT";
-  explanation[18] = "SKIPONCE";
-  explanation[19] = "RESETSKIPONCE";
-  explanation[20] = "COMPILE";
-  explanation[21] = "EXECUTE";
-  explanation[22] = "EXECUTE$";
-  explanation[23] = "DIM";
-  explanation[24] = "FUNCTION";
-  explanation[25] = "DOARRAY";
-  explanation[26] = "ARRAYLINK";
-  explanation[27] = "PUSHARRAYREF";
-  explanation[28] = "CLEARREFS";
-  explanation[29] = "ARRAYDIMENSION";
-  explanation[30] = "ARRAYSIZE";
-  explanation[31] = "TOKEN";
-  explanation[32] = "TOKEN2";
-  explanation[33] = "TOKENALT";
-  explanation[34] = "TOKENALT2";
-  explanation[35] = "SPLIT";
-  explanation[36] = "SPLIT2";
-  explanation[37] = "SPLITALT";
-  explanation[38] = "SPLITALT2";
-  explanation[39] = "STARTFOR";
-  explanation[40] = "FORCHECK";
-  explanation[41] = "FORINCREMENT";
-  explanation[42] = "SWITCH_COMPARE";
-  explanation[43] = "NEXT_CASE";
-  explanation[44] = "BREAK";
-  explanation[45] = "MINOR_BREAK";
-  explanation[46] = "CONTINUE";
-  explanation[47] = "BREAK_HERE";
-  explanation[48] = "CONTINUE_HERE";
-  explanation[49] = "CONTINUE_CORRECTION";
-  explanation[50] = "BREAK_MARK";
-  explanation[51] = "PUSH_SWITCH_MARK";
-  explanation[52] = "CLEAN_SWITCH_MARK";
-  explanation[53] = "DBLADD";
-  explanation[54] = "DBLMIN";
-  explanation[55] = "DBLMUL";
-  explanation[56] = "DBLDIV";
-  explanation[57] = "DBLPOW";
-  explanation[58] = "NEGATE";
-  explanation[59] = "PUSHDBLSYM";
-  explanation[60] = "POP";
-  explanation[61] = "POPDBLSYM";
-  explanation[62] = "PUSHDBL";
-  explanation[63] = "REQUIRE";
-  explanation[64] = "PUSHFREE";
-  explanation[65] = "MAKELOCAL";
-  explanation[66] = "MAKESTATIC";
-  explanation[67] = "NUMPARAM";
-  explanation[68] = "CALL";
-  explanation[69] = "QCALL";
-  explanation[70] = "PUSHSYMLIST";
-  explanation[71] = "POPSYMLIST";
-  explanation[72] = "RET_FROM_FUN";
-  explanation[73] = "USER_FUNCTION";
-  explanation[74] = "RETVAL";
-  explanation[75] = "END_FUNCTION";
-  explanation[76] = "FUNCTION_OR_ARRAY";
-  explanation[77] = "STRINGFUNCTION_OR_ARRAY";
-  explanation[78] = "POKE";
-  explanation[79] = "POKEFILE";
-  explanation[80] = "SWAP";
-  explanation[81] = "DUPLICATE";
-  explanation[82] = "DOCU";
-  explanation[83] = "AND";
-  explanation[84] = "OR";
-  explanation[85] = "NOT";
-  explanation[86] = "LT";
-  explanation[87] = "GT";
-  explanation[88] = "LE";
-  explanation[89] = "GE";
-  explanation[90] = "EQ";
-  explanation[91] = "NE";
-  explanation[92] = "STREQ";
-  explanation[93] = "STRNE";
-  explanation[98] = "PUSHSTRSYM";
-  explanation[99] = "POPSTRSYM";
-  explanation[100] = "PUSHSTR";
-  explanation[101] = "CONCAT";
-  explanation[102] = "PUSHSTRPTR";
-  explanation[103] = "CHANGESTRING";
-  explanation[104] = "GLOB";
-  explanation[105] = "PRINT";
-  explanation[106] = "READ";
-  explanation[107] = "RESTORE";
-  explanation[108] = "QRESTORE";
-  explanation[109] = "ONESTRING";
-  explanation[110] = "READDATA";
-  explanation[111] = "DATA";
-  explanation[112] = "OPEN";
-  explanation[113] = "CHECKOPEN";
-  explanation[114] = "CHECKSEEK";
-  explanation[115] = "CLOSE";
-  explanation[116] = "cPUSHSTREAM";
-  explanation[117] = "cPOPSTREAM";
-  explanation[118] = "SEEK";
-  explanation[119] = "SEEK2";
-  explanation[120] = "TESTEOF";
-  explanation[121] = "WAIT";
-  explanation[122] = "BELL";
-  explanation[123] = "MOVE";
-  explanation[124] = "CLEARSCR";
-  explanation[125] = "COLOUR";
-  explanation[127] = "ERROR";
-  explanation[128] = "PUTCHAR";
-  explanation[129] = "OPENWIN";
-  explanation[130] = "CLOSEWIN";
-  explanation[150] = "TEXT";
-  explanation[237] = "DOT";
-  explanation[238] = "LINE";
-  explanation[239] = "CIRCLE";
-  explanation[0] = "FIRST_COMMAND";
+CommandEffect command_effect(int type) {
+  static const CommandEffect effects[] = {
+#define CMD(name, number, diagnostic, handler, family, effect) effect,
+#include "commands.def"
+#undef CMD
+  };
+  return (type >= 0 && type < LAST_COMMAND) ? effects[type] : CHANGES;
 }

@@ -685,30 +685,18 @@ Quick *for_form(Command *c) {
 }
 
 // Commands that only compute values from the stack and from variables:
-// they change no variable and pop at most what the run before them pushed.
-// Sets how many entries the command pops.
+// they change no variable and pop at most what the run before them pushed
+// (the effect column of commands.def). Sets how many entries it pops.
 bool pure_value_command(Command *c, int &pops) {
-  switch (c->type) {
-    case PUSHDBL: pops = 0; return c->operand != nullptr;
-    case PUSHSTR:
-    case PUSHDBLSYM:
-    case PUSHSTRSYM: pops = 0; return true;
-    case NEGATE: pops = 1; return true;
-    case CONCAT:
-    case STREQ: case STRNE: case STRLT: case STRLE: case STRGT: case STRGE:
-      pops = 2;
-      return true;
-    case FUNCTION:
-      if (!function_only_reads(c->iarg1)) return false;
-      pops = function_arg_count(c->iarg1);
-      return true;
-    default:
-      if (binary_op(c->type) >= 0) {
-        pops = 2;
-        return true;
-      }
-      return false;
+  CommandEffect e = command_effect(c->type);
+  if (e == BY_CODE) {
+    if (!function_only_reads(c->iarg1)) return false;
+    pops = function_arg_count(c->iarg1);
+    return true;
   }
+  if (e == CHANGES || (c->type == PUSHDBL && !c->operand)) return false;
+  pops = e;
+  return true;
 }
 
 // a$ = a$ + x: PUSHSTRSYM a$, the commands of x, CONCAT, POPSTRSYM a$.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "handlers.h"
 
 Command *labelroot, *labelhead;
 
@@ -135,7 +136,7 @@ static void check_switch_jump(Command *from, Command *to) {
     error(L_ERROR, "cannot jump between switch statements");
 }
 
-static void jump(Command *c) {
+void run::jump(Command *c) {
   int t = c->type;
   if (t == GOSUB || t == QGOSUB) {
     push_return_address(stRETADD, c);
@@ -171,7 +172,7 @@ static void jump(Command *c) {
   }
 }
 
-static void myreturn(Command *c) {
+void run::myreturn(Command *c) {
   bool gosub = c->type == RETURN;
   StackEntry *e = pop(stANY);
   if (e->kind == (gosub ? stRETADD : stRETADDCALL)) {
@@ -184,7 +185,7 @@ static void myreturn(Command *c) {
 
 // on n goto/gosub: position on the n-th jump of the list (the first for
 // n <= 1, the last for n beyond the list).
-static void skipper(Command *c) {
+void run::skipper(Command *c) {
   int n = to_int(pop(stNUMBER)->value);
   Command *j = c->next;
   for (int i = 2; i <= n; i++) {
@@ -197,7 +198,7 @@ static void skipper(Command *c) {
 }
 
 // Reached after a gosub of an on-gosub list returned: continue after the list.
-static void findnop(Command *c) {
+void run::findnop(Command *c) {
   Command *n = c;
   while (n->next && n->type != NOP) n = n->next;
   current = n;
@@ -214,7 +215,7 @@ static const char *param_kind_name(int kind) {
   }
 }
 
-static void require(Command *c) {
+void run::require(Command *c) {
   StackEntry *top = stackhead->next;
   int want = c->iarg1;
   if (top->kind == want) return;
@@ -233,7 +234,7 @@ static void require(Command *c) {
                       param_kind_name(top->kind)));
 }
 
-static void retval(Command *c) {
+void run::retval(Command *c) {
   int supplied = c->iarg1, wanted = c->iarg2;
   if (supplied != wanted) {
     if (supplied) {
@@ -255,19 +256,4 @@ static void retval(Command *c) {
       error(L_DEBUG, strf("subroutine returns something strange (%d)", top->kind));
   }
   swap();
-}
-
-void register_jump_handlers(void) {
-  set_handler(GOTO, jump);
-  set_handler(QGOTO, jump);
-  set_handler(GOSUB, jump);
-  set_handler(QGOSUB, jump);
-  set_handler(CALL, jump);
-  set_handler(QCALL, jump);
-  set_handler(RETURN, myreturn);
-  set_handler(RET_FROM_FUN, myreturn);
-  set_handler(SKIPPER, skipper);
-  set_handler(FINDNOP, findnop);
-  set_handler(REQUIRE, require);
-  set_handler(RETVAL, retval);
 }

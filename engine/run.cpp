@@ -2,6 +2,7 @@
 // the documentation listing that replaces the run with -doc.
 #include "zub.h"
 #include "engine.h"
+#include "handlers.h"
 
 #include <cmath>
 #include <cstdint>
@@ -16,41 +17,17 @@ void set_handler(int type, handler_fn fn) {
   if (type > 0 && type < LAST_COMMAND) handlers[type] = fn;
 }
 
-static void do_end(Command *) { endreason = 3; }
+void run::do_end(Command *) { endreason = ENDED_BY_END; }
 
-static void do_exit(Command *) {
+void run::do_exit(Command *) {
   StackEntry *e = pop(stNUMBER);
   exitcode = to_int(e->value);
-  endreason = 2;
+  endreason = ENDED_BY_EXIT;
 }
 
-static void do_nothing(Command *) {}
+void run::do_nothing(Command *) {}
 
-void register_stack_handlers(void);
-void register_symbol_handlers(void);
-void register_jump_handlers(void);
-void register_control_handlers(void);
-void register_array_handlers(void);
-void register_data_handlers(void);
-void register_compile_handlers(void);
-
-void register_engine_handlers(void) {
-  register_stack_handlers();
-  register_symbol_handlers();
-  register_jump_handlers();
-  register_control_handlers();
-  register_array_handlers();
-  register_data_handlers();
-  register_compile_handlers();
-  set_handler(END, do_end);
-  set_handler(EXIT, do_exit);
-  const int plain[] = {LABEL, cSUBLINK, NOP, USER_FUNCTION, END_FUNCTION,
-                       DOCU, DATA, BREAK_HERE, CONTINUE_HERE,
-                       CONTINUE_CORRECTION, BREAK_MARK};
-  for (int t : plain) set_handler(t, do_nothing);
-}
-
-static void not_implemented(Command *c) {
+void run::not_implemented(Command *c) {
   int t = c->type;
   const char *name = (t >= 0 && t <= LAST_COMMAND) ? explanation[t] : "???";
   const char *nextname = (t + 1 >= 0 && t + 1 <= LAST_COMMAND) ? explanation[t + 1] : "???";
@@ -101,23 +78,23 @@ void run_it(ZubInterface *) {
       if (infolevel >= L_DEBUG) {
         std_diag("executing", c->type, nullptr);
       } else if (c->quick && run_quick(c)) {
-        if (!endreason || endreason == 1) current = current->next;
+        if (!endreason || endreason == ENDED_BY_ERROR) current = current->next;
         continue;
       }
       int t = c->type;
       handler_fn h = (t > 0 && t < LAST_COMMAND) ? handlers[t] : nullptr;
       if (!h) {
-        not_implemented(c);
+        run::not_implemented(c);
         break;
       }
       h(c);
       if (skip_advance)
         skip_advance = 0;
-      else if (!endreason || endreason == 1)
+      else if (!endreason || endreason == ENDED_BY_ERROR)
         current = current->next;
     }
   }
-  program_state = 4;
+  program_state = STATE_FINISHED;
   if (errorlevel <= L_FATAL)
     error(L_FATAL, "Program terminated due to FATAL error");
   else if (errorlevel <= L_ERROR)

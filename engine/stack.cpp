@@ -2,6 +2,7 @@
 // commands that move numbers and strings between literals, variables and it.
 #include "zub.h"
 #include "engine.h"
+#include "handlers.h"
 
 #include <cfloat>
 #include <cmath>
@@ -269,25 +270,25 @@ void push_string_owned(char *text) {
 
 // ------------------------------------------------------------ handlers
 
-static void pushdbl(Command *c) { push_number(*(double *)c->operand); }
+void run::pushdbl(Command *c) { push_number(*(double *)c->operand); }
 
-static void pushstr(Command *c) { push_string_copy(c->operand ? (const char *)c->operand : ""); }
+void run::pushstr(Command *c) { push_string_copy(c->operand ? (const char *)c->operand : ""); }
 
 static Symbol *var_ref(Command *c, int type) {
-  if (!c->ref) c->ref = get_sym(c->name, type, 3);
+  if (!c->ref) c->ref = get_sym(c->name, type, SYM_GLOBAL);
   return (Symbol *)c->ref;
 }
 
-static void pushdblsym(Command *c) { push_number(var_ref(c, syNUMBER)->value); }
+void run::pushdblsym(Command *c) { push_number(var_ref(c, syNUMBER)->value); }
 
-static void popdblsym(Command *c) {
+void run::popdblsym(Command *c) {
   Symbol *s = var_ref(c, syNUMBER);
   s->value = pop(stNUMBER)->value;
 }
 
-static void pushstrsym(Command *c) { push_string_copy(sym_string(var_ref(c, sySTRING))); }
+void run::pushstrsym(Command *c) { push_string_copy(sym_string(var_ref(c, sySTRING))); }
 
-static void popstrsym(Command *c) {
+void run::popstrsym(Command *c) {
   Symbol *s = var_ref(c, sySTRING);
   StackEntry *e = pop(stSTRING);
   // take the popped string over instead of copying it: the node no longer owns it
@@ -307,28 +308,28 @@ static void popstrsym(Command *c) {
 
 // Pushes a reference to the variable, resolved to its text only when the
 // consumer pops it.
-static void pushstrptr(Command *c) { push_string_target(var_ref(c, sySTRING), -1, nullptr); }
+void run::pushstrptr(Command *c) { push_string_target(var_ref(c, sySTRING), -1, nullptr); }
 
-static void popany(Command *) { pop(stANY); }
+void run::popany(Command *) { pop(stANY); }
 
-static void pushfree(Command *) {
+void run::pushfree(Command *) {
   StackEntry *e = push();
   e->kind = stFREE;
 }
 
-static void doswap(Command *) { swap(); }
+void run::doswap(Command *) { swap(); }
 
-static void duplicate(Command *) {
+void run::duplicate(Command *) {
   double v = stackhead->next->value;
   push_number(v);
 }
 
-static void negate(Command *) {
+void run::negate(Command *) {
   StackEntry *e = stackhead->next;
   e->value = -e->value;
 }
 
-static void dblbin(Command *c) {
+void run::dblbin(Command *c) {
   StackEntry *b = pop(stNUMBER);
   StackEntry *a = pop(stNUMBER);
   double x = a->value, y = b->value, r = 0;
@@ -354,24 +355,4 @@ static void dblbin(Command *c) {
       break;
   }
   push_number(r);
-}
-
-void register_stack_handlers(void) {
-  set_handler(PUSHDBL, pushdbl);
-  set_handler(PUSHSTR, pushstr);
-  set_handler(PUSHDBLSYM, pushdblsym);
-  set_handler(POPDBLSYM, popdblsym);
-  set_handler(PUSHSTRSYM, pushstrsym);
-  set_handler(POPSTRSYM, popstrsym);
-  set_handler(PUSHSTRPTR, pushstrptr);
-  set_handler(POP, popany);
-  set_handler(PUSHFREE, pushfree);
-  set_handler(SWAP, doswap);
-  set_handler(DUPLICATE, duplicate);
-  set_handler(NEGATE, negate);
-  set_handler(DBLADD, dblbin);
-  set_handler(DBLMIN, dblbin);
-  set_handler(DBLMUL, dblbin);
-  set_handler(DBLDIV, dblbin);
-  set_handler(DBLPOW, dblbin);
 }

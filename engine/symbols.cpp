@@ -1,6 +1,7 @@
 // Symbols and scopes: the global list and one list per active subroutine
 // invocation, the lookup modes, locals, statics and reference invalidation.
 #include "zub.h"
+#include "handlers.h"
 
 #include <cstring>
 #include <string_view>
@@ -127,10 +128,10 @@ Symbol *get_sym(const char *name, int type, int mode) {
   if (!name) return nullptr;
   int compared = 0, lists = 0;
   Symbol *found = nullptr;
-  SymbolList *first = (mode == 1) ? (symhead->outer ? symhead->outer : symroot) : symhead;
+  SymbolList *first = (mode == SYM_FIND_OUTER) ? (symhead->outer ? symhead->outer : symroot) : symhead;
   lists++;
   found = first == symroot ? search_global(name, type, &compared) : search(first, name, type, &compared);
-  if (!found && mode != 2 && mode != 4 && first != symroot) {
+  if (!found && mode != SYM_LOCAL && mode != SYM_FIND_LOCAL && first != symroot) {
     lists++;
     found = search_global(name, type, &compared);
   }
@@ -145,13 +146,13 @@ Symbol *get_sym(const char *name, int type, int mode) {
     }
     return found->link ? found->link : found;
   }
-  if (mode == 2) {
+  if (mode == SYM_LOCAL) {
     Symbol *s = create_symbol(type, name);
     append_symbol(symhead, s);
     if (infolevel >= L_DEBUG) error(L_DEBUG, strf("created local symbol %s%s", name, array_mark(type)));
     return s;
   }
-  if (mode == 3) {
+  if (mode == SYM_GLOBAL) {
     Symbol *s = create_symbol(type, name);
     append_symbol(symroot, s);
     if (infolevel >= L_DEBUG) error(L_DEBUG, strf("created global symbol %s%s", name, array_mark(type)));
@@ -231,41 +232,32 @@ void clearrefs(Command *cmd) {
 
 // ------------------------------------------------------------ handlers
 
-static void h_pushsymlist(Command *) { pushsymlist(); }
-static void h_popsymlist(Command *) { popsymlist(); }
-static void h_clearrefs(Command *c) { clearrefs(c); }
+void run::h_pushsymlist(Command *) { pushsymlist(); }
+void run::h_popsymlist(Command *) { popsymlist(); }
+void run::h_clearrefs(Command *c) { clearrefs(c); }
 
-static void makelocal(Command *c) {
-  if (get_sym(c->name, c->iarg1, 4)) {
+void run::makelocal(Command *c) {
+  if (get_sym(c->name, c->iarg1, SYM_FIND_LOCAL)) {
     error(L_ERROR, strf("local variable '%s' already defined within this subroutine", strip(c->name)));
     return;
   }
-  get_sym(c->name, c->iarg1, 2);
+  get_sym(c->name, c->iarg1, SYM_LOCAL);
 }
 
-static void makestatic(Command *c) {
+void run::makestatic(Command *c) {
   std::string full = c->name ? c->name : "";
   std::string plain = full.substr(0, full.find('@'));
-  if (get_sym(plain.c_str(), c->iarg1, 4)) {
+  if (get_sym(plain.c_str(), c->iarg1, SYM_FIND_LOCAL)) {
     error(L_ERROR, strf("static variable '%s' already defined within this subroutine", strip(plain.c_str())));
     return;
   }
-  Symbol *global = get_sym(full.c_str(), c->iarg1, 3);
-  Symbol *local = get_sym(plain.c_str(), c->iarg1, 2);
+  Symbol *global = get_sym(full.c_str(), c->iarg1, SYM_GLOBAL);
+  Symbol *local = get_sym(plain.c_str(), c->iarg1, SYM_LOCAL);
   link_symbols(local, global);
 }
 
-static void numparam(Command *c) {
-  Symbol *s = get_sym(c->name, syNUMBER, 2);
+void run::numparam(Command *c) {
+  Symbol *s = get_sym(c->name, syNUMBER, SYM_LOCAL);
   int n = count_args(0);
   s->value = n < 0 ? -n : n;
-}
-
-void register_symbol_handlers(void) {
-  set_handler(PUSHSYMLIST, h_pushsymlist);
-  set_handler(POPSYMLIST, h_popsymlist);
-  set_handler(CLEARREFS, h_clearrefs);
-  set_handler(MAKELOCAL, makelocal);
-  set_handler(MAKESTATIC, makestatic);
-  set_handler(NUMPARAM, numparam);
 }

@@ -119,7 +119,9 @@ extern Command *cmdroot, *cmdhead, *lastcmd, *current;
 extern Command *firstref, *lastref;
 extern int commandcount;
 extern const char *explanation[LAST_COMMAND + 1];
-extern int endreason;  // 0 running, 1 error, 2 EXIT, 3 END
+// Why the run loop stops (endreason): not yet, an error, EXIT or END.
+enum EndReason { ENDED_NOT = 0, ENDED_BY_ERROR = 1, ENDED_BY_EXIT = 2, ENDED_BY_END = 3 };
+extern int endreason;  // an EndReason
 extern int exitcode;
 extern int skip_advance;  // set by a handler that positioned `current` itself
 extern int current_switch_id;
@@ -140,7 +142,15 @@ extern char *string;  // shared 10000-byte scratch buffer
 enum { STRING_SIZE = 10000 };
 extern char *errorstring;
 extern int errorcode;
-extern int program_state;  // 0 start, 1 initialised, 2 compiling, 3 running, 4 finished
+// Where the interpreter is (program_state).
+enum ProgramState {
+  STATE_STARTING = 0,
+  STATE_INITIALISED = 1,
+  STATE_COMPILING = 2,
+  STATE_RUNNING = 3,
+  STATE_FINISHED = 4,
+};
+extern int program_state;  // a ProgramState
 extern int infolevel, errorlevel;
 extern int debug_count, note_count, warning_count, error_count;
 extern int interactive, check_compat, enterkeyflag;
@@ -173,16 +183,8 @@ typedef void (*handler_fn)(Command *);
 extern handler_fn handlers[LAST_COMMAND + 1];
 void set_handler(int type, handler_fn fn);
 
-// Each subsystem fills its entries of the handler table.
-void register_engine_handlers(void);
-void register_builtin_handlers(void);
-void register_io_handlers(void);
-void register_driver_handlers(void);
-void register_gui_handlers(void);
-
 // ---------------------------------------------------------------- command list
 
-void fill_explanation(void);
 Command *add_command(int type, const char *name);
 void init_command_list(void);
 void run_it(ZubInterface *application);
@@ -205,6 +207,14 @@ void push_string_owned(char *text);
 // ---------------------------------------------------------------- symbols
 
 void init_symbols(void);
+// How get_sym looks for a name (its mode):
+enum SymLookup {
+  SYM_FIND = 0,        // the current list, then the global one
+  SYM_FIND_OUTER = 1,  // the caller's list (or the global one), then the global one
+  SYM_LOCAL = 2,       // the current list only, created there when missing
+  SYM_GLOBAL = 3,      // the current list, then the global one, created there when missing
+  SYM_FIND_LOCAL = 4,  // the current list only
+};
 Symbol *get_sym(const char *name, int type, int mode);
 Symbol *create_symbol(int type, const char *name);
 void pushsymlist(void);
@@ -240,9 +250,8 @@ void drain_signal_pipe(void);
 void initialize(void);
 [[noreturn]] void end_it(void);
 void signal_handler(int sig);
-int mmain(int argc, char **argv, ZubInterface *application);
 
-// terminal hooks the diagnostics use (the terminal owner fills them)
+// the text terminal as the diagnostics and the shell commands use it (io/terminal.cpp)
 extern int curinized;  // the text terminal is active
 void terminal_shell_mode(void);
 void terminal_program_mode(void);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../builtins/fcodes.h"
+#include "../engine/engine.h"
 #include "frontend.h"
 
 int labelcount = 0;
@@ -23,19 +24,10 @@ int tileol = 0;
 static int switch_count = 0;
 static std::vector<int> switch_ids;
 
-static void link_label(Command *c) {
-  if (labelhead)
-    labelhead->next_link = c;
-  else
-    labelroot = c;
-  labelhead = c;
-}
-
 // Compile-time check for a LABEL, cSUBLINK or USER_FUNCTION command of
 // exactly this name, through the label chain's index.
-Command *search_label(const char *name, int flags);  // engine/jumps.cpp
 static bool label_defined(const char *name) {
-  return search_label(name, 1 | 2 | 4) != nullptr;  // functions, sublinks and labels
+  return search_label(name, slFUNCTION | slSUBLINK | slLABEL) != nullptr;
 }
 
 Command *create_named(int type, const char *name) { return add_command(type, name); }
@@ -258,11 +250,6 @@ void pop_switch_id(void) {
 // ---------------------------------------------------------------- data, execute, interrupts
 
 void create_readdata(int kind) { add_command(READDATA, nullptr)->iarg2 = kind; }
-
-static void link_data(Command *c) {
-  if (lastdata) lastdata->next_link = c;
-  lastdata = c;
-}
 
 void create_dbldata(double value) {
   Command *c = add_command(DATA, nullptr);

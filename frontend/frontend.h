@@ -20,6 +20,8 @@ int compile_program(void);  // runs the parser once; 0 when accepted
 // Run-time compile: switch the scanner to a copy of `text`, then call
 // yyparse() (0 accepted, 1 aborted, 2 parser stack exhausted) and append END.
 void open_string(const char *text);
+// Both in one: the compiler the engine's `compile` command calls.
+int compile_text(const char *text);
 int yyparse(void);
 int yylex(void);
 void yyerror(const char *message);
@@ -27,6 +29,12 @@ void yyerror(const char *message);
 // Forgets all scanner buffers and parser state (used between independent
 // compilations, for example by the fuzz target).
 void reset_frontend(void);
+// the parts reset_frontend resets: libraries, code generation, the grammar
+void reset_libraries(void);
+void reset_codegen(void);
+void reset_parser(void);
+// the text of the token the scanner read last, for syntax errors ("" when none)
+const char *last_token_text(void);
 
 // ---------------------------------------------------------------- libraries
 
@@ -50,12 +58,6 @@ FILE *open_library(const char *name, char **path_out, int try_plain);
 // Makes `text` the input of the library at include_stack_ptr (scanner).
 void push_library_text(const char *text, size_t len);
 const char *dotify(const char *name, int with_function);
-// strip() is declared in engine/zub.h
-
-// Embedded program of a bound interpreter (provided by the binding code;
-// weak placeholders in the front end return nothing until it exists).
-int zread_length(void);             // length of the inflated program text
-int zread(char *buffer, int room);  // inflates it, returns bytes placed
 
 // ---------------------------------------------------------------- scanner state
 
@@ -75,11 +77,9 @@ extern int tileol;
 
 // ---------------------------------------------------------------- code generation
 
-// label chain (LABEL, cSUBLINK, USER_FUNCTION, END_FUNCTION through next_link)
-extern Command *labelroot, *labelhead;
+// hidden labels made so far (the label and DATA chains are the engine's)
 extern int labelcount;
-// DATA chain (next_link) and documentation lines (next_link from docuhead)
-extern Command *lastdata;
+// documentation lines (next_link from docuhead)
 extern Command *docuhead, *docutail;
 extern int docucount;
 

@@ -2,8 +2,10 @@
 // importing file's folder, then the library path), or the text a bound
 // program carries, and starting it.
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,17 +31,34 @@ static FILE *open_regular(const char *path) {
   return f;
 }
 
-// The folder of the file being compiled, when it has one other than the
-// current directory (empty for a program from the command line or typed in).
-static std::string importing_directory(void) {
-  if (is_bound || include_stack_ptr < 0 || include_stack_ptr >= MAX_INCLUDE) return "";
-  libfile *l = libfile_stack[include_stack_ptr];
-  if (!l || !l->path) return "";
-  if (include_stack_ptr == 0 && (interactive || explicit_text)) return "";
-  std::string path = l->path;
+static std::string folder_of(const std::string &path) {
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return "";
   return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The folders of the file being compiled, when it has one other than the
+// current directory (none for a program from the command line or typed in):
+// the folder of the name it was opened by, then, when that name is a
+// symbolic link, the folder of the file it leads to, so that a program
+// linked into another folder (such as ~/bin) still finds the libraries
+// beside it.
+static std::vector<std::string> importing_directories(void) {
+  if (is_bound || include_stack_ptr < 0 || include_stack_ptr >= MAX_INCLUDE) return {};
+  libfile *l = libfile_stack[include_stack_ptr];
+  if (!l || !l->path) return {};
+  if (include_stack_ptr == 0 && (interactive || explicit_text)) return {};
+  std::vector<std::string> out;
+  std::string dir = folder_of(l->path);
+  if (!dir.empty()) out.push_back(dir);
+  struct stat st;
+  if (lstat(l->path, &st) == 0 && S_ISLNK(st.st_mode))
+    if (char *real = realpath(l->path, nullptr)) {
+      std::string target = folder_of(real);
+      free(real);
+      if (!target.empty() && target != dir) out.push_back(target);
+    }
+  return out;
 }
 
 static bool is_quote_or_blank(char c) { return c == ' ' || c == '"' || c == '\'' || c == '`'; }
@@ -80,10 +99,8 @@ FILE *open_library(const char *given, char **path_out, int try_plain) {
   bool found = attempt_in("");
   // then the folder of the file that imports, so that a program finds the
   // libraries beside it from wherever it is started
-  if (!found) {
-    std::string dir = importing_directory();
-    if (!dir.empty()) found = attempt_in(dir);
-  }
+  for (const std::string &dir : found ? std::vector<std::string>() : importing_directories())
+    if (!found) found = attempt_in(dir);
   for (size_t i = 0; !found && i < library_search.size(); i++) found = attempt_in(library_search[i]);
   *path_out = &path[0];
   if (found) return f;

@@ -8,11 +8,11 @@
 
 #include "builtins/fcodes.h"
 #include "frontend/frontend.h"
+#include "io/io.h"
 
 #define YYINITDEPTH 200
 #define YYMAXDEPTH 10000
 
-const char *last_token_text(void);
 
 /* a qualified name as an owned copy */
 static char *qualified(const char *name, int with_function) { return my_strdup(dotify(name, with_function)); }
@@ -330,10 +330,10 @@ static_item:
 /* ---------------------------------------------------------------- files */
 
 open_clause:
-    tOPEN hashed_number ',' string_expression ',' string_expression { create_myopen(3); }
-  | tOPEN hashed_number ',' string_expression { create_myopen(1); }
-  | tOPEN string_expression tFOR tREADING tAS hashed_number { cmd(SWAP); create_pushstr("r"); create_myopen(3); }
-  | tOPEN string_expression tFOR tWRITING tAS hashed_number { cmd(SWAP); create_pushstr("w"); create_myopen(3); }
+    tOPEN hashed_number ',' string_expression ',' string_expression { create_myopen(OPEN_NUMBER | OPEN_MODE); }
+  | tOPEN hashed_number ',' string_expression { create_myopen(OPEN_NUMBER); }
+  | tOPEN string_expression tFOR tREADING tAS hashed_number { cmd(SWAP); create_pushstr("r"); create_myopen(OPEN_NUMBER | OPEN_MODE); }
+  | tOPEN string_expression tFOR tWRITING tAS hashed_number { cmd(SWAP); create_pushstr("w"); create_myopen(OPEN_NUMBER | OPEN_MODE); }
   ;
 
 seek_clause:
@@ -557,9 +557,9 @@ function:
   | tSPLIT '(' string_expression ',' string_arrayref ')' { cmd(SPLIT); }
   | tEXECUTE '(' call_list ')' { create_execute(0); cmd(SWAP); cmd(POP); }
   | tOPEN '(' string_expression ')' { create_myopen(0); }
-  | tOPEN '(' hashed_number ',' string_expression ')' { create_myopen(1); }
-  | tOPEN '(' string_expression ',' string_expression ')' { create_myopen(2); }
-  | tOPEN '(' hashed_number ',' string_expression ',' string_expression ')' { create_myopen(3); }
+  | tOPEN '(' hashed_number ',' string_expression ')' { create_myopen(OPEN_NUMBER); }
+  | tOPEN '(' string_expression ',' string_expression ')' { create_myopen(OPEN_MODE); }
+  | tOPEN '(' hashed_number ',' string_expression ',' string_expression ')' { create_myopen(OPEN_NUMBER | OPEN_MODE); }
   | gui_function
   ;
 
@@ -1144,11 +1144,7 @@ static void string_literal(char *text) {
 static double digits_value(const char *digits) { return strtod(digits, nullptr); }
 
 /* a stream number written as digits, converted like any integer argument */
-static int stream_digits(const char *digits) {
-  double d = strtod(digits, nullptr);
-  if (!(d >= -2147483648.0 && d < 2147483648.0)) return -2147483647 - 1;
-  return (int)d;
-}
+static int stream_digits(const char *digits) { return to_int(strtod(digits, nullptr)); }
 
 void yyerror(const char *message) {
   // the parser's stack is bounded (YYMAXDEPTH): text nested beyond it

@@ -3,8 +3,6 @@
 #include "io.h"
 #include "../builtins/builtins.h"
 
-double stream_tell(int n);
-double peekfile(int n);
 
 static double num(StackEntry **args, int nargs, int i) {
   if (i >= nargs || !args[i] || args[i]->kind != stNUMBER) return 0;

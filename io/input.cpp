@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "io.h"
+#include "../engine/handlers.h"
 
 static char linebuffer[10000];
 static char *currchar;  // next unread character of linebuffer, or null
@@ -76,7 +77,7 @@ static void push_item(int kind, const std::string &item) {
   push_number(v);
 }
 
-static void myread(Command *c) {
+void run::myread(Command *c) {
   bool line = c->iarg1 != 0;
   int kind = c->iarg2;
   std::string item;
@@ -112,11 +113,6 @@ static void myread(Command *c) {
   push_item(kind, item);
 }
 
-static void chkprompt(Command *) {
+void run::chkprompt(Command *) {
   if (cinstr == stdin && !console_line_pending() && !prompted) onestring("?");
-}
-
-void register_input_handlers(void) {
-  set_handler(READ, myread);
-  set_handler(CHKPROMPT, chkprompt);
 }

@@ -7,6 +7,8 @@
 #include "../engine/zub.h"
 
 void io_initialize(void);  // streams and the key-name table
+void input_initialize(void);
+void key_names_initialize(void);
 
 // Function codes computed by the I/O subsystem (stream queries, inkey$,
 // terminal queries): pops nothing itself; `args` are the popped arguments in
@@ -23,6 +25,14 @@ enum {
   smWRITE = 2
 };
 
+// What an OPEN command finds on the stack below the file name (its flags,
+// iarg2): the stream number, the mode text.
+enum { OPEN_NUMBER = 1, OPEN_MODE = 2 };
+
+// fopen that refuses a folder (errno EISDIR): one opens for reading on
+// Linux but yields no text.
+FILE *open_file(const char *name, const char *mode);
+
 extern FILE *streams[STREAM_TABLE];
 extern int stream_modes[STREAM_TABLE];
 extern int read_controls;  // input keeps control characters
@@ -30,6 +40,8 @@ extern int read_controls;  // input keeps control characters
 // True when n is neither the console nor 1..124. code 0 reports the error,
 // otherwise the message goes to errorstring and errorcode becomes code.
 bool badstream(int n, int code);
+double stream_tell(int n);  // tell(#n)
+double peekfile(int n);     // peek(#n): the next byte, or -1 at the end
 void set_stream_error(int code, const std::string &text);
 
 // Output ordering: flushes standard output and any file stream with
@@ -78,6 +90,11 @@ int name2yc(char *name);
 const char *yc2short(int yc);
 
 std::string inkey(double timeout);
+// One key from the terminal, waiting at most `seconds` (negative: without
+// limit); ERR when none came.
+int terminal_key(double seconds);
+// A console line read by INPUT still has characters the program has not taken.
+bool console_line_pending(void);
 std::string key_name(int code);
 // Key codes from TERMINAL_WIDE on are characters beyond ASCII: the offset
 // plus the character's code; their names are the character's bytes.

@@ -6,6 +6,7 @@
 
 #include "io.h"
 #include "../builtins/builtins.h"
+#include "../engine/handlers.h"
 
 int currstr = STDIO_STREAM;
 FILE *cinstr, *coutstr;
@@ -71,7 +72,7 @@ std::string number_text(double x, bool space) {
   return strf("%s%g", sep, unsigned_nan(x));
 }
 
-static void print(Command *c) {
+void run::print(Command *c) {
   if (!checkstream()) return;
   switch (c->iarg2) {
     case 'd': {
@@ -124,7 +125,7 @@ static void print(Command *c) {
   }
 }
 
-static void pushstream(Command *c) {
+void run::pushstream(Command *c) {
   int n = to_int(pop(stNUMBER)->value);
   if (badstream(n, 0)) {
     push_number(currstr);  // keeps the stack balanced for the restore
@@ -137,24 +138,11 @@ static void pushstream(Command *c) {
   myswitch(n);
 }
 
-static void popstream(Command *) {
+void run::popstream(Command *) {
   int n = to_int(pop(stNUMBER)->value);
   if (infolevel >= L_DEBUG) error(L_DEBUG, strf("popping %d from stack, switching to it", n));
   myswitch(n);
 }
 
-static void onestring_command(Command *c) { onestring(c->operand ? (const char *)c->operand : ""); }
+void run::onestring_command(Command *c) { onestring(c->operand ? (const char *)c->operand : ""); }
 
-void register_terminal_handlers(void);
-void register_stream_handlers(void);
-void register_input_handlers(void);
-
-void register_io_handlers(void) {
-  set_handler(PRINT, print);
-  set_handler(cPUSHSTREAM, pushstream);
-  set_handler(cPOPSTREAM, popstream);
-  set_handler(ONESTRING, onestring_command);
-  register_input_handlers();
-  register_stream_handlers();
-  register_terminal_handlers();
-}

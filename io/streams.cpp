@@ -9,6 +9,7 @@
 
 #include "io.h"
 #include "../builtins/builtins.h"
+#include "../engine/handlers.h"
 
 FILE *streams[STREAM_TABLE];
 int stream_modes[STREAM_TABLE];
@@ -16,8 +17,6 @@ int read_controls;
 
 static FILE *dirty;  // the output target written last; its buffer may hold data
 
-void key_names_initialize(void);
-void input_initialize(void);
 
 void io_initialize(void) {
   for (int i = 1; i < STREAM_TABLE; i++) {
@@ -147,6 +146,18 @@ static int pop_int(void) { return to_int(pop(stNUMBER)->value); }
 
 // ------------------------------------------------------------ open and close
 
+FILE *open_file(const char *name, const char *mode) {
+  FILE *f = fopen(name, mode);
+  // a folder opens for reading on Linux but yields no text
+  struct stat st;
+  if (f && fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+    fclose(f);
+    f = nullptr;
+    errno = EISDIR;
+  }
+  return f;
+}
+
 static int mode_bits(const std::string &mode) {
   static const struct {
     const char *name;
@@ -157,13 +168,13 @@ static int mode_bits(const std::string &mode) {
   return 0;
 }
 
-static void myopen(Command *c) {
+void run::myopen(Command *c) {
   int flags = c->iarg2;
-  std::string mode = (flags & 2) ? pop_text() : "r";
+  std::string mode = (flags & OPEN_MODE) ? pop_text() : "r";
   std::string name = pop_text();
   stream_operation(nullptr);
   int n = 0;
-  if (flags & 1) {
+  if (flags & OPEN_NUMBER) {
     n = pop_int();
   } else {
     for (int i = 1; i <= MAX_STREAM - 1 && !n; i++)
@@ -183,13 +194,7 @@ static void myopen(Command *c) {
   } else if (!bits) {
     set_stream_error(3, strf("'%s' is not a valid filemode", mode.c_str()));
   } else {
-    FILE *f = fopen(name.c_str(), mode.c_str());
-    struct stat st;
-    if (f && fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
-      fclose(f);
-      f = nullptr;
-      errno = EISDIR;
-    }
+    FILE *f = open_file(name.c_str(), mode.c_str());
     if (!f) {
       set_stream_error(4, strf("could not open '%s': %s", name.c_str(), strerror(errno)));
     } else {
@@ -204,11 +209,11 @@ static void myopen(Command *c) {
 }
 
 // CHECKOPEN and CHECKSEEK: the statement forms stop on failure.
-static void checkopen(Command *) {
+void run::checkopen(Command *) {
   if (pop(stNUMBER)->value <= 0) error(L_ERROR, errorstring ? errorstring : "");
 }
 
-static void myclose(Command *) {
+void run::myclose(Command *) {
   int n = pop_int();
   if (n == STDIO_STREAM || n == -STDIO_STREAM) return;
   if (badstream(n, 0)) return;
@@ -226,7 +231,7 @@ static void myclose(Command *) {
 
 // ------------------------------------------------------------ positioning
 
-static void myseek(Command *c) {
+void run::myseek(Command *c) {
   std::string mode = c->type == SEEK2 ? pop_text() : "begin";
   for (char &ch : mode) ch = (char)tolower((unsigned char)ch);
   int offset = pop_int();
@@ -259,7 +264,6 @@ static void myseek(Command *c) {
 
 // ------------------------------------------------------------ console bytes
 
-bool console_line_pending(void);
 
 // One byte of standard input, never reading further than that byte, so that
 // the terminal and later line reads see the rest. -1 at end of input.
@@ -305,7 +309,7 @@ static void console_write(const char *text, size_t len) {
 
 // ------------------------------------------------------------ eof, tell, peek, poke
 
-static void testeof(Command *) {
+void run::testeof(Command *) {
   int n = pop_int();
   if (n == STDIO_STREAM) {
     push_number(console_eof());
@@ -358,7 +362,7 @@ double peekfile(int n) {
   return ch == EOF ? -1 : ch;
 }
 
-static void pokefile(Command *c) {
+void run::pokefile(Command *c) {
   bool is_string = c->iarg2 == 'S';
   std::string text;
   double value = 0;
@@ -393,15 +397,4 @@ static void pokefile(Command *c) {
   stream_operation(f);
   note_output_target(f);
   write_checked(f, text.data(), text.size());
-}
-
-void register_stream_handlers(void) {
-  set_handler(OPEN, myopen);
-  set_handler(CHECKOPEN, checkopen);
-  set_handler(CHECKSEEK, checkopen);
-  set_handler(CLOSE, myclose);
-  set_handler(SEEK, myseek);
-  set_handler(SEEK2, myseek);
-  set_handler(TESTEOF, testeof);
-  set_handler(POKEFILE, pokefile);
 }

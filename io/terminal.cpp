@@ -6,16 +6,19 @@
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <clocale>
 #include <csignal>
 #include <cstring>
 #include <cwchar>
+#include <string>
 #include <vector>
 #include <termios.h>
 #include <unistd.h>
 
 #include "io.h"
 #include "../builtins/builtins.h"
+#include "../engine/handlers.h"
 
 int curinized;
 static short stdfc = 1, stdbc = 0;  // the terminal's default colours, as colour numbers
@@ -177,8 +180,59 @@ void terminal_emergency_restore(void) {
 
 // ------------------------------------------------------------ output
 
+// The text curses is given holds only whole characters of the locale's
+// encoding: curses drops the character that follows a byte sequence it
+// cannot read, so each such byte is shown as a replacement mark instead.
+// A character split across two prints (its bytes printed one by one) is
+// held back until its last byte comes.
+static std::string held_bytes;
+
+static std::string readable_text(const char *text, size_t len) {
+  static std::string mark;
+  if (mark.empty()) {
+    char buf[MB_LEN_MAX];
+    mbstate_t st = mbstate_t();
+    size_t n = wcrtomb(buf, L'\xfffd', &st);
+    mark = n == (size_t)-1 ? std::string("?") : std::string(buf, n);
+  }
+  std::string in;
+  in.swap(held_bytes);
+  in.append(text, len);
+  std::string out;
+  out.reserve(in.size());
+  for (size_t i = 0; i < in.size();) {
+    if ((unsigned char)in[i] < 0x80) {
+      out.push_back(in[i++]);
+      continue;
+    }
+    mbstate_t st = mbstate_t();
+    wchar_t wc;
+    size_t n = mbrtowc(&wc, in.data() + i, in.size() - i, &st);
+    if (n == (size_t)-2) {
+      held_bytes.assign(in, i, std::string::npos);
+      break;
+    }
+    if (n == (size_t)-1 || n == 0) {
+      out += mark;
+      i++;
+      continue;
+    }
+    out.append(in, i, n);
+    i += n;
+  }
+  return out;
+}
+
 void terminal_add(const char *text, size_t len) {
   if (!curinized) return;
+  std::string whole;
+  bool plain = held_bytes.empty();
+  for (size_t i = 0; plain && i < len; i++) plain = (unsigned char)text[i] < 0x80;
+  if (!plain && MB_CUR_MAX > 1) {
+    whole = readable_text(text, len);
+    text = whole.data();
+    len = whole.size();
+  }
   while (len) {
     int part = len > 4096 ? 4096 : (int)len;
     waddnstr(stdscr, text, part);
@@ -206,7 +260,6 @@ void terminal_reset_attributes(void) {
     wattrset(stdscr, A_NORMAL);
 }
 
-int terminal_key(double seconds);
 
 void terminal_getline(std::string &out, size_t max) {
   out.clear();
@@ -266,14 +319,14 @@ void terminal_getline(std::string &out, size_t max) {
 
 // ------------------------------------------------------------ commands
 
-static void clearscreen(Command *) {
+void run::clearscreen(Command *) {
   curinit();
   if (!curinized) return;
   wclear(stdscr);
   wrefresh(stdscr);
 }
 
-static void mymove(Command *) {
+void run::mymove(Command *) {
   int y = to_int(pop(stNUMBER)->value);
   int x = to_int(pop(stNUMBER)->value);
   if (y < 0) y = 0;
@@ -291,7 +344,7 @@ static std::string pop_text(void) {
   return e->text ? (const char *)e->text : "";
 }
 
-static void colour(Command *c) {
+void run::colour(Command *c) {
   int kind = c->iarg1;
   if (kind == 0) {
     terminal_reset_attributes();
@@ -367,7 +420,7 @@ std::string getchars(int x1, int y1, int x2, int y2) {
   return out;
 }
 
-static void putchars(Command *) {
+void run::putchars(Command *) {
   int y = to_int(pop(stNUMBER)->value);
   int x = to_int(pop(stNUMBER)->value);
   std::string s = pop_text();
@@ -397,11 +450,4 @@ static void putchars(Command *) {
   long long ey = (long long)y + h, ex = (long long)x + w;
   if (ey >= 0 && ey < LINES && ex >= 0 && ex < COLS) wmove(stdscr, (int)ey, (int)ex);
   wrefresh(stdscr);
-}
-
-void register_terminal_handlers(void) {
-  set_handler(CLEARSCR, clearscreen);
-  set_handler(MOVE, mymove);
-  set_handler(COLOUR, colour);
-  set_handler(PUTCHAR, putchars);
 }

@@ -81,13 +81,18 @@ const GuiFunctionRow functions[] = {
     built_function<zi_Svg>(fSVG, "svg"),
 };
 
-}  // namespace
-
-const GuiFamilyRows bitmaps_rows = family_rows("bitmaps", statements, functions);
-
 int zi_DesktopWidth(ZubInterface *app) {
   return guarded(app, [&](ZubGui *g) { return bitmaps(g).DesktopParam(true); });
 }
 int zi_DesktopHeight(ZubInterface *app) {
   return guarded(app, [&](ZubGui *g) { return bitmaps(g).DesktopParam(false); });
 }
+
+const GuiMetric metrics[] = {
+    {"desktopwidth", zi_DesktopWidth},
+    {"desktopheight", zi_DesktopHeight},
+};
+
+}  // namespace
+
+const GuiFamilyRows bitmaps_rows = family_rows("bitmaps", statements, functions, metrics);

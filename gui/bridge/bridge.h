@@ -1,6 +1,5 @@
 // The bridge between the interpreter core and the application object: the
-// entry points the core calls, the GUI function dispatcher, scripting and
-// the metrics that peek reads.
+// entry points the core calls, the GUI function dispatcher and scripting.
 #pragma once
 
 #include <cstddef>
@@ -20,12 +19,18 @@ void zi_SetMainFileName(const char *name, ZubInterface *app);
 std::string zi_GetApplicationDirectory(ZubInterface *app);
 void zi_SetCurrentLineNumber(int line, const char *file, ZubInterface *app);
 
+// Indexes every family's statement and function rows and registers their
+// peek keys (once, at start-up).
+void register_gui_handlers(void);
+
 // GUI function codes: `args` are the popped arguments in source order (valid
 // until the next push); pushes the one result.
 void gui_function(Command *cmd, int code, StackEntry **args, int nargs);
 
 // windows the program opened and has not closed
 extern int winopened;
+// set once a window was opened (the end of the run then waits for RETURN)
+extern int window_opened;
 
 // scripting: the socket name for a signature, the listener and the sender
 std::string scripting_socket_name(const std::string &signature);
@@ -39,16 +44,3 @@ int zi_MessageSend(const char *signature, const char *text, ZubInterface *app);
 // the message size limit: cuts `text` at a "|" boundary within `limit`
 // characters and moves the rest to `rest`
 void cut_messages(std::string &text, std::string &rest, size_t limit);
-
-// the metrics that peek reads, each from its family
-int zi_DeskbarPosition(ZubInterface *app);
-int zi_DeskbarExpanded(ZubInterface *app);
-int zi_DeskbarWidth(ZubInterface *app);
-int zi_DeskbarHeight(ZubInterface *app);
-int zi_DeskbarX(ZubInterface *app);
-int zi_DeskbarY(ZubInterface *app);
-int zi_DesktopWidth(ZubInterface *app);
-int zi_DesktopHeight(ZubInterface *app);
-int zi_ScrollbarWidth(ZubInterface *app);
-int zi_MenuHeight(ZubInterface *app);
-int zi_TabHeight(ZubInterface *app);

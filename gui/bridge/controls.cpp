@@ -16,23 +16,23 @@ void zi_ButtonImage(double x, double y, const char *id, const char *pressed, con
   guarded(app, [&](ZubGui *gui) { controls(gui).ButtonImage(x, y, id, pressed, normal, disabled, view); });
 }
 
-void zi_CreateCheckBox(double x, double y, const char *id, const char *label, int state, const char *view, ZubInterface *app) {
+void zi_CreateCheckBox(double x, double y, const char *id, const char *label, GuiWhole state, const char *view, ZubInterface *app) {
   guarded(app, [&](ZubGui *gui) { controls(gui).CreateCheckBox(x, y, id, label, state, view); });
 }
 
-void zi_CheckboxImage(double x, double y, const char *id, const char *onImage, const char *offImage, const char *disabledOn, const char *disabledOff, int state, const char *view, ZubInterface *app) {
+void zi_CheckboxImage(double x, double y, const char *id, const char *onImage, const char *offImage, const char *disabledOn, const char *disabledOff, GuiWhole state, const char *view, ZubInterface *app) {
   guarded(app, [&](ZubGui *gui) { controls(gui).CheckboxImage(x, y, id, onImage, offImage, disabledOn, disabledOff, state, view); });
 }
 
-void zi_CreateRadioButton(double x, double y, const char *id, const char *label, int state, const char *view, ZubInterface *app) {
+void zi_CreateRadioButton(double x, double y, const char *id, const char *label, GuiWhole state, const char *view, ZubInterface *app) {
   guarded(app, [&](ZubGui *gui) { controls(gui).CreateRadioButton(x, y, id, label, state, view); });
 }
 
-void zi_CheckboxSet(const char *id, int value, ZubInterface *app) {
+void zi_CheckboxSet(const char *id, GuiWhole value, ZubInterface *app) {
   guarded(app, [&](ZubGui *gui) { controls(gui).CheckboxSet(id, value); });
 }
 
-void zi_RadioSet(const char *id, int value, ZubInterface *app) {
+void zi_RadioSet(const char *id, GuiWhole value, ZubInterface *app) {
   guarded(app, [&](ZubGui *gui) { controls(gui).RadioSet(id, value); });
 }
 
@@ -44,7 +44,7 @@ void zi_TextControl2(const char *id, const char *text, ZubInterface *app) {
   guarded(app, [&](ZubGui *gui) { controls(gui).TextControl(id, text); });
 }
 
-void zi_TextControl3(const char *id, int hide, ZubInterface *app) {
+void zi_TextControl3(const char *id, GuiWhole hide, ZubInterface *app) {
   guarded(app, [&](ZubGui *gui) { controls(gui).TextControl(id, hide); });
 }
 
@@ -68,11 +68,11 @@ void zi_TextAlign(const char *id, const char *align, ZubInterface *app) {
   guarded(app, [&](ZubGui *gui) { controls(gui).TextAlign(id, align); });
 }
 
-void zi_Slider1(double l, double t, double r, double b, const char *id, const char *label, int min, int max, const char *view, ZubInterface *app) {
+void zi_Slider1(double l, double t, double r, double b, const char *id, const char *label, GuiWhole min, GuiWhole max, const char *view, ZubInterface *app) {
   guarded(app, [&](ZubGui *gui) { controls(gui).Slider(l, t, r, b, id, label, min, max, view); });
 }
 
-void zi_Slider2(double l, double t, double r, double b, const char *id, const char *label, int min, int max, const char *option, const char *view, ZubInterface *app) {
+void zi_Slider2(double l, double t, double r, double b, const char *id, const char *label, GuiWhole min, GuiWhole max, const char *option, const char *view, ZubInterface *app) {
   guarded(app, [&](ZubGui *gui) { controls(gui).Slider(l, t, r, b, id, label, min, max, option, view); });
 }
 
@@ -80,7 +80,7 @@ void zi_SetSlider1(const char *id, const char *minLabel, const char *maxLabel, Z
   guarded(app, [&](ZubGui *gui) { controls(gui).SetSlider(id, minLabel, maxLabel); });
 }
 
-void zi_SetSlider2(const char *id, const char *location, int count, ZubInterface *app) {
+void zi_SetSlider2(const char *id, const char *location, GuiWhole count, ZubInterface *app) {
   guarded(app, [&](ZubGui *gui) { controls(gui).SetSlider(id, location, count); });
 }
 
@@ -88,7 +88,7 @@ void zi_SetSlider3(const char *id, const char *option, int r, int g, int b, ZubI
   guarded(app, [&](ZubGui *gui) { controls(gui).SetSlider(id, option, r, g, b); });
 }
 
-void zi_SetSlider4(const char *id, int value, ZubInterface *app) {
+void zi_SetSlider4(const char *id, GuiWhole value, ZubInterface *app) {
   guarded(app, [&](ZubGui *gui) { controls(gui).SetSlider(id, value); });
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "../../builtins/builtins.h"
+#include "../../engine/handlers.h"
 #include "../../engine/zub.h"
 #include "bridge.h"
 #include "rows.h"
@@ -31,8 +33,14 @@ ZubInterface *app_at(Command *c) {
 const GuiStatementRow *statement_of[LAST_COMMAND + 1];
 std::vector<const GuiFunctionRow *> function_of;
 
-void gui_statement(Command *cmd) {
+}  // namespace
+
+void run::gui_statement(Command *cmd) {
   const GuiStatementRow *row = statement_of[cmd->type];
+  if (!row) {
+    run::not_implemented(cmd);
+    return;
+  }
   GuiArg a[10];
   int n = (int)strlen(row->args);
   for (int i = n - 1; i >= 0; i--) {
@@ -40,7 +48,7 @@ void gui_statement(Command *cmd) {
     a[i].n = e->value;
     a[i].s = (row->args[i] == 's' && e->text) ? (const char *)e->text : "";
   }
-  if (endreason == 1) return;  // a wrong kind was reported
+  if (endreason == ENDED_BY_ERROR) return;  // a wrong kind was reported
   ZubInterface *app = app_at(cmd);
   switch (row->status) {
     case GuiStatus::built: row->run(a, app); break;
@@ -50,21 +58,20 @@ void gui_statement(Command *cmd) {
   }
 }
 
-}  // namespace
-
 void register_gui_handlers(void) {
   for (const GuiFamilyRows *f : families) {
     for (size_t i = 0; i < f->nstatements; i++) {
       const GuiStatementRow &s = f->statements[i];
       statement_of[s.type] = &s;
-      set_handler(s.type, gui_statement);
     }
     for (size_t i = 0; i < f->nfunctions; i++) {
       const GuiFunctionRow &r = f->functions[i];
       if ((size_t)r.code >= function_of.size()) function_of.resize((size_t)r.code + 1);
       function_of[(size_t)r.code] = &r;
     }
+    for (size_t i = 0; i < f->nmetrics; i++) set_peek_metric(f->metrics[i].key, f->metrics[i].fn);
   }
+  set_peek_text("refsreceived", [] { return std::string(refsRec ? refsRec : ""); });
 }
 
 void gui_function(Command *cmd, int code, StackEntry **args, int nargs) {

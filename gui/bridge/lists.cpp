@@ -15,15 +15,15 @@ void zi_ListboxAdd1(const char *id, const char *item, ZubInterface *app) {
   guarded(app, [&](ZubGui *gui) { lists(gui).ListboxAdd(id, item); });
 }
 
-void zi_ListboxAdd2(const char *id, int position, const char *item, ZubInterface *app) {
+void zi_ListboxAdd2(const char *id, GuiWhole position, const char *item, ZubInterface *app) {
   guarded(app, [&](ZubGui *gui) { lists(gui).ListboxAdd(id, position, item); });
 }
 
-void zi_ListboxSelect(const char *id, int position, ZubInterface *app) {
+void zi_ListboxSelect(const char *id, GuiWhole position, ZubInterface *app) {
   guarded(app, [&](ZubGui *gui) { lists(gui).ListboxSelect(id, position); });
 }
 
-void zi_ListboxRemove(const char *id, int position, ZubInterface *app) {
+void zi_ListboxRemove(const char *id, GuiWhole position, ZubInterface *app) {
   guarded(app, [&](ZubGui *gui) { lists(gui).ListboxRemove(id, position); });
 }
 
@@ -35,7 +35,7 @@ void zi_ClearItems(const char *id, ZubInterface *app) {
   guarded(app, [&](ZubGui *gui) { lists(gui).ClearItems(id); });
 }
 
-std::string zi_ListboxGet(const char *id, int position, ZubInterface *app) {
+std::string zi_ListboxGet(const char *id, GuiWhole position, ZubInterface *app) {
   return guarded(app, [&](ZubGui *gui) { return lists(gui).ListboxGet(id, position); });
 }
 
@@ -59,11 +59,11 @@ void zi_CreateItem(const char *id, const char *item, ZubInterface *app) {
   guarded(app, [&](ZubGui *gui) { lists(gui).CreateItem(id, item); });
 }
 
-void zi_DropBoxSelect(const char *id, int position, ZubInterface *app) {
+void zi_DropBoxSelect(const char *id, GuiWhole position, ZubInterface *app) {
   guarded(app, [&](ZubGui *gui) { lists(gui).DropBoxSelect(id, position); });
 }
 
-void zi_DropBoxRemove(const char *id, int position, ZubInterface *app) {
+void zi_DropBoxRemove(const char *id, GuiWhole position, ZubInterface *app) {
   guarded(app, [&](ZubGui *gui) { lists(gui).DropBoxRemove(id, position); });
 }
 
@@ -75,7 +75,7 @@ int zi_DropBoxCount(const char *id, ZubInterface *app) {
   return guarded(app, [&](ZubGui *gui) { return lists(gui).DropBoxCount(id); });
 }
 
-std::string zi_DropBoxGet(const char *id, int position, ZubInterface *app) {
+std::string zi_DropBoxGet(const char *id, GuiWhole position, ZubInterface *app) {
   return guarded(app, [&](ZubGui *gui) { return lists(gui).DropBoxGet(id, position); });
 }
 
@@ -91,7 +91,7 @@ void zi_TreeBox2(const char *id, const char *item, ZubInterface *app) {
   guarded(app, [&](ZubGui *gui) { lists(gui).TreeBox2(id, item); });
 }
 
-void zi_TreeBox3(const char *id, const char *parent, const char *item, int expanded, ZubInterface *app) {
+void zi_TreeBox3(const char *id, const char *parent, const char *item, GuiWhole expanded, ZubInterface *app) {
   guarded(app, [&](ZubGui *gui) { lists(gui).TreeBox3(id, parent, item, expanded); });
 }
 
@@ -103,11 +103,11 @@ void zi_TreeBox5(const char *id, const char *item, ZubInterface *app) {
   guarded(app, [&](ZubGui *gui) { lists(gui).TreeBox5(id, item); });
 }
 
-void zi_TreeBox7(const char *id, int position, ZubInterface *app) {
+void zi_TreeBox7(const char *id, GuiWhole position, ZubInterface *app) {
   guarded(app, [&](ZubGui *gui) { lists(gui).TreeBox7(id, position); });
 }
 
-void zi_TreeBox8(const char *id, int position, ZubInterface *app) {
+void zi_TreeBox8(const char *id, GuiWhole position, ZubInterface *app) {
   guarded(app, [&](ZubGui *gui) { lists(gui).TreeBox8(id, position); });
 }
 
@@ -123,11 +123,11 @@ void zi_TreeBox11(const char *id, const char *item, ZubInterface *app) {
   guarded(app, [&](ZubGui *gui) { lists(gui).TreeBox11(id, item); });
 }
 
-void zi_TreeBox12(const char *id, const char *item, int position, ZubInterface *app) {
+void zi_TreeBox12(const char *id, const char *item, GuiWhole position, ZubInterface *app) {
   guarded(app, [&](ZubGui *gui) { lists(gui).TreeBox12(id, item, position); });
 }
 
-std::string zi_TreeboxGet(const char *id, int position, ZubInterface *app) {
+std::string zi_TreeboxGet(const char *id, GuiWhole position, ZubInterface *app) {
   return guarded(app, [&](ZubGui *gui) { return lists(gui).TreeboxGet(id, position); });
 }
 

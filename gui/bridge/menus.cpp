@@ -54,13 +54,17 @@ const GuiFunctionRow functions[] = {
     built_function<zi_PopUpMenu>(fPOPUPMENU, "popupmenu"),
 };
 
-}  // namespace
-
-const GuiFamilyRows menus_rows = family_rows("menus", statements, functions);
-
 // The height of the first window's menu bar; no window has one before the
 // graphical interface starts, so a peek does not start it.
 int zi_MenuHeight(ZubInterface *app) {
   if (!app || !app->GuiStarted()) return -1;
   return guarded(app, [&](ZubGui *gui) { return menus(gui).MenuHeight(); });
 }
+
+const GuiMetric metrics[] = {
+    {"menuheight", zi_MenuHeight},
+};
+
+}  // namespace
+
+const GuiFamilyRows menus_rows = family_rows("menus", statements, functions, metrics);

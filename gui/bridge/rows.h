@@ -46,6 +46,12 @@ struct GuiFunctionRow {
   void (*run)(StackEntry **args, int nargs, ZubInterface *app);  // pushes the result
 };
 
+// A peek key the family answers.
+struct GuiMetric {
+  const char *key;
+  int (*fn)(ZubInterface *app);
+};
+
 // One family's rows; the dispatcher reads every family's table.
 struct GuiFamilyRows {
   const char *family;
@@ -53,19 +59,26 @@ struct GuiFamilyRows {
   size_t nstatements;
   const GuiFunctionRow *functions;
   size_t nfunctions;
+  const GuiMetric *metrics = nullptr;
+  size_t nmetrics = 0;
 };
 
 template <size_t S, size_t F>
 constexpr GuiFamilyRows family_rows(const char *name, const GuiStatementRow (&s)[S], const GuiFunctionRow (&f)[F]) {
-  return {name, s, S, f, F};
+  return {name, s, S, f, F, nullptr, 0};
+}
+template <size_t S, size_t F, size_t M>
+constexpr GuiFamilyRows family_rows(const char *name, const GuiStatementRow (&s)[S], const GuiFunctionRow (&f)[F],
+                                    const GuiMetric (&m)[M]) {
+  return {name, s, S, f, F, m, M};
 }
 template <size_t S>
 constexpr GuiFamilyRows family_rows(const char *name, const GuiStatementRow (&s)[S]) {
-  return {name, s, S, nullptr, 0};
+  return {name, s, S, nullptr, 0, nullptr, 0};
 }
 template <size_t F>
 constexpr GuiFamilyRows family_rows(const char *name, std::nullptr_t, const GuiFunctionRow (&f)[F]) {
-  return {name, nullptr, 0, f, F};
+  return {name, nullptr, 0, f, F, nullptr, 0};
 }
 
 // Every family's table, in a fixed order.
@@ -109,6 +122,24 @@ struct GuiArgKind<int> {
   static constexpr char kind = 'n';
   static int of(const GuiArg &a) { return to_int(a.n); }
   static int of(StackEntry *e) { return to_int(e ? e->value : 0); }
+};
+// A whole number held to the range of int: a position, a count or a state.
+// A huge number stays huge, so it lies past the end of a list or above 0,
+// where the plain int conversion would make it the lowest int; NaN is the
+// lowest int (before every list, and not above 0).
+struct GuiWhole {
+  int v;
+  operator int() const { return v; }
+  static int of(double d) {
+    if (d != d || d <= -2147483648.0) return -2147483647 - 1;
+    return d >= 2147483647.0 ? 2147483647 : (int)d;
+  }
+};
+template <>
+struct GuiArgKind<GuiWhole> {
+  static constexpr char kind = 'n';
+  static GuiWhole of(const GuiArg &a) { return {GuiWhole::of(a.n)}; }
+  static GuiWhole of(StackEntry *e) { return {GuiWhole::of(e ? e->value : 0)}; }
 };
 template <>
 struct GuiArgKind<const char *> {
@@ -166,33 +197,23 @@ template <auto F>
 constexpr GuiStatementRow built(int type, const char *form) {
   return {type, form, GuiStatus::built, ZiCall<F>::kinds.data(), ZiCall<F>::statement};
 }
-// A statement row without a function: its arguments are popped by kinds.
-template <GuiStatus S>
-struct UnbuiltStatement {
-  constexpr GuiStatementRow operator()(int type, const char *args, const char *form) const {
-    return {type, form, S, args, nullptr};
-  }
-};
-inline constexpr UnbuiltStatement<GuiStatus::not_yet> not_yet;
-inline constexpr UnbuiltStatement<GuiStatus::unavailable> unavailable;
-inline constexpr UnbuiltStatement<GuiStatus::does_nothing> does_nothing;
-
 // A function row that calls F and pushes its result.
 template <auto F>
 constexpr GuiFunctionRow built_function(int code, const char *form) {
   return {code, form, GuiStatus::built, ZiCall<F>::kinds.data(), ZiCall<F>::function};
 }
-// A function row without a function (the dispatcher has popped its
-// arguments already).
-template <GuiStatus S>
-struct UnbuiltFunction {
-  constexpr GuiFunctionRow operator()(int code, const char *args, const char *form) const {
-    return {code, form, S, args, nullptr};
-  }
+// A row without a function: a statement's arguments are popped by its
+// kinds; a function's were popped by the dispatcher already.
+template <class Row, GuiStatus S>
+struct Unbuilt {
+  constexpr Row operator()(int id, const char *args, const char *form) const { return {id, form, S, args, nullptr}; }
 };
-inline constexpr UnbuiltFunction<GuiStatus::not_yet> function_not_yet;
-inline constexpr UnbuiltFunction<GuiStatus::unavailable> function_unavailable;
-inline constexpr UnbuiltFunction<GuiStatus::does_nothing> function_does_nothing;
+inline constexpr Unbuilt<GuiStatementRow, GuiStatus::not_yet> not_yet;
+inline constexpr Unbuilt<GuiStatementRow, GuiStatus::unavailable> unavailable;
+inline constexpr Unbuilt<GuiStatementRow, GuiStatus::does_nothing> does_nothing;
+inline constexpr Unbuilt<GuiFunctionRow, GuiStatus::not_yet> function_not_yet;
+inline constexpr Unbuilt<GuiFunctionRow, GuiStatus::unavailable> function_unavailable;
+inline constexpr Unbuilt<GuiFunctionRow, GuiStatus::does_nothing> function_does_nothing;
 
 // Calls the callbacks with every family's rows (for checks of the tables).
 void gui_each_row(void (*statement)(const GuiStatementRow &, const char *family),

@@ -77,12 +77,8 @@ const GuiFunctionRow functions[] = {
     built_function<zi_IsComputerOn>(fISCOMPUTERON, "iscomputeron"),
 };
 
-}  // namespace
-
-const GuiFamilyRows services_rows = family_rows("services", statements, functions);
-
 // The task-bar metrics of peek, from the window system.
-static int deskbar(const char *key, ZubInterface *app) {
+int deskbar(const char *key, ZubInterface *app) {
   return guarded(app, [&](ZubGui *g) { return services(g).DeskbarParam(key); });
 }
 int zi_DeskbarPosition(ZubInterface *app) { return deskbar("position", app); }
@@ -91,3 +87,13 @@ int zi_DeskbarWidth(ZubInterface *app) { return deskbar("width", app); }
 int zi_DeskbarHeight(ZubInterface *app) { return deskbar("height", app); }
 int zi_DeskbarX(ZubInterface *app) { return deskbar("x", app); }
 int zi_DeskbarY(ZubInterface *app) { return deskbar("y", app); }
+
+const GuiMetric metrics[] = {
+    {"deskbarposition", zi_DeskbarPosition}, {"deskbarexpanded", zi_DeskbarExpanded},
+    {"deskbarwidth", zi_DeskbarWidth},       {"deskbarheight", zi_DeskbarHeight},
+    {"deskbar-x", zi_DeskbarX},              {"deskbar-y", zi_DeskbarY},
+};
+
+}  // namespace
+
+const GuiFamilyRows services_rows = family_rows("services", statements, functions, metrics);

@@ -81,12 +81,17 @@ const GuiFunctionRow functions[] = {
     function_unavailable(fSTACKVIEWGETNUM, "s", "stackview get"),
 };
 
-}  // namespace
-
-const GuiFamilyRows views_rows = family_rows("views", statements, functions);
-
 int zi_ScrollbarWidth(ZubInterface *) { return 14; }
 
 int zi_TabHeight(ZubInterface *app) {
   return guarded(app, [&](ZubGui *g) { return views(g).TabHeight(); });
 }
+
+const GuiMetric metrics[] = {
+    {"scrollbarwidth", zi_ScrollbarWidth},
+    {"tabheight", zi_TabHeight},
+};
+
+}  // namespace
+
+const GuiFamilyRows views_rows = family_rows("views", statements, functions, metrics);

@@ -1,10 +1,10 @@
 // The windows family in the interpreter: window open, close and set, window
 // get and window count.
-#include "../../driver/driver.h"
 #include "bridge.h"
 #include "rows.h"
 
 int winopened;
+int window_opened;
 
 namespace {
 

@@ -146,6 +146,10 @@ PlatformTextControl::PlatformTextControl(QWidget *parent, const PRect &f, const 
   });
 }
 
+// The field outlives this object a little (Qt deletes children last) and
+// reports losing the focus as it goes: that is no user's edit to post.
+PlatformTextControl::~PlatformTextControl() { QObject::disconnect(edit, nullptr, this, nullptr); }
+
 void PlatformTextControl::SetLabel(const std::string &raw) {
   rawLabel = raw;
   QString shown = plain_text(raw);
@@ -382,6 +386,12 @@ void PlatformSlider::keyPressEvent(QKeyEvent *e) {
   if (value() != before) Invoke();
 }
 
+void PlatformSlider::wheelEvent(QWheelEvent *e) {
+  int before = value();
+  QAbstractSlider::wheelEvent(e);
+  if (value() != before) Invoke();
+}
+
 // ------------------------------------------------------------ colour control
 
 namespace {
@@ -408,6 +418,11 @@ PlatformColorControl::PlatformColorControl(QWidget *parent, double x, double y) 
   setFocusProxy(fields[0]);
   ShowNumbers();
   SetFrame(this, platform_sized(x, y, sizeHint()));
+}
+
+// as for the text control: the fields go after this object
+PlatformColorControl::~PlatformColorControl() {
+  for (QLineEdit *f : fields) QObject::disconnect(f, nullptr, this, nullptr);
 }
 
 QSize PlatformColorControl::sizeHint() const {

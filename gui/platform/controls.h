@@ -101,6 +101,7 @@ class PlatformRadioButton : public QRadioButton, public PlatformControl {
 class PlatformTextControl : public QWidget, public PlatformControl {
  public:
   PlatformTextControl(QWidget *parent, const PRect &frame, const std::string &label, const std::string &text);
+  ~PlatformTextControl() override;
   void SetLabel(const std::string &raw) override;
   void SetText(const std::string &text);
   std::string Text() const;
@@ -137,7 +138,8 @@ enum { HASH_NONE = 0, HASH_TOP_LEFT = 1, HASH_BOTTOM_RIGHT = 2, HASH_BOTH = 3 };
 
 // A slider with a label above the bar, limit labels at its ends, hash
 // marks, a bar colour and an optional fill colour up to the thumb. Reports
-// the value when a move ends: the mouse released or a key handled.
+// the value when a move ends: the mouse released, a key or a turn of the
+// wheel handled.
 class PlatformSlider : public QAbstractSlider, public PlatformControl {
  public:
   PlatformSlider(QWidget *parent, const PRect &frame, const std::string &label, int min, int max, bool vertical,
@@ -160,6 +162,7 @@ class PlatformSlider : public QAbstractSlider, public PlatformControl {
   void mouseMoveEvent(QMouseEvent *e) override;
   void mouseReleaseEvent(QMouseEvent *e) override;
   void keyPressEvent(QKeyEvent *e) override;
+  void wheelEvent(QWheelEvent *e) override;
 
  private:
   QRect Bar() const;
@@ -177,6 +180,7 @@ class PlatformSlider : public QAbstractSlider, public PlatformControl {
 class PlatformColorControl : public QWidget, public PlatformControl {
  public:
   PlatformColorControl(QWidget *parent, double x, double y);
+  ~PlatformColorControl() override;
   void SetLabel(const std::string &raw) override { rawLabel = raw; }
   void SetColor(int r, int g, int b);
   QSize sizeHint() const override;

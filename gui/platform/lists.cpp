@@ -23,7 +23,9 @@ QString shown(const std::string &raw) {
   return s;
 }
 
-std::string raw_of(const QVariant &v) { return v.toString().toStdString(); }
+// the program's text as it gave it, byte for byte (also when it is no UTF-8)
+QVariant raw_data(const std::string &text) { return QByteArray::fromStdString(text); }
+std::string raw_of(const QVariant &v) { return v.toByteArray().toStdString(); }
 
 // One selection, no scroll bars of its own, and the user's selections and
 // invocations reported through the row hook.
@@ -46,22 +48,38 @@ void set_up_rows(W *w, const PRect &f) {
 
 // ------------------------------------------------------------ list box
 
-PlatformListBox::PlatformListBox(QWidget *parent, const PRect &f) : QListWidget(parent) { set_up_rows(this, f); }
+PlatformListBox::PlatformListBox(QWidget *parent, const PRect &f) : QListWidget(parent) {
+  // Qt lays the whole list out again after every change the program makes;
+  // rows of one height, laid out a batch at a time, keep a loop of adds
+  // from paying for every row at each add
+  setUniformItemSizes(true);
+  setLayoutMode(QListView::Batched);
+  set_up_rows(this, f);
+}
 
 void PlatformListBox::RemoveAt(int64_t index) {
-  if (index >= 0 && index < count()) delete takeItem((int)index);
+  if (index < 0 || index >= count()) return;
+  // Qt would pass the selection on to a neighbour: removing the selected
+  // row leaves none selected
+  bool selected = item((int)index)->isSelected();
+  delete takeItem((int)index);
+  if (selected) clearSelection();
 }
 
 void PlatformListBox::SelectAt(int64_t index) {
   if (index < 0 || index >= count()) return;
   setCurrentRow((int)index, QItemSelectionModel::ClearAndSelect);
+  // the row can be shown only once the rows before it are laid out
+  setLayoutMode(QListView::SinglePass);
+  doItemsLayout();
+  setLayoutMode(QListView::Batched);
   scrollToItem(item((int)index));
 }
 
 void PlatformListBox::Insert(int64_t index, const std::string &text) {
   index = std::max<int64_t>(0, std::min<int64_t>(index, count()));
   QListWidgetItem *it = new QListWidgetItem(shown(text));
-  it->setData(raw_role, QString::fromStdString(text));
+  it->setData(raw_role, raw_data(text));
   insertItem((int)index, it);
 }
 
@@ -80,17 +98,15 @@ static bool text_before(const QVariant &a, const QVariant &b) {
 }
 
 void PlatformListBox::Sort() {
+  // a row taken out of the list is no longer selected: remember which was
+  QListWidgetItem *keep = selectedItems().isEmpty() ? nullptr : selectedItems().first();
   std::vector<QListWidgetItem *> items;
   while (count() > 0) items.push_back(takeItem(0));
   std::stable_sort(items.begin(), items.end(), [](QListWidgetItem *a, QListWidgetItem *b) {
     return text_before(a->data(raw_role), b->data(raw_role));
   });
-  QListWidgetItem *keep = nullptr;
-  for (QListWidgetItem *it : items) {
-    if (it->isSelected()) keep = it;
-    addItem(it);
-  }
-  if (keep) keep->setSelected(true);
+  for (QListWidgetItem *it : items) addItem(it);
+  if (keep) setCurrentItem(keep, QItemSelectionModel::ClearAndSelect);
 }
 
 // ------------------------------------------------------------ tree box
@@ -132,13 +148,13 @@ int64_t PlatformTreeBox::IndexOf(QTreeWidgetItem *item) const {
 
 QTreeWidgetItem *PlatformTreeBox::Find(const std::string &text) const {
   for (QTreeWidgetItem *it : All())
-    if (raw_of(it->data(0, raw_role)) == text) return it;
+    if (TextOf(it) == text) return it;
   return nullptr;
 }
 
 QTreeWidgetItem *PlatformTreeBox::Make(const std::string &text) {
   QTreeWidgetItem *it = new QTreeWidgetItem(QStringList(shown(text)));
-  it->setData(0, raw_role, QString::fromStdString(text));
+  it->setData(0, raw_role, raw_data(text));
   it->setData(0, collapsed_role, false);
   return it;
 }
@@ -155,17 +171,24 @@ bool PlatformTreeBox::Shown(QTreeWidgetItem *item) const {
 }
 
 void PlatformTreeBox::Remove(QTreeWidgetItem *item) {
+  // as in a list box, the selection goes with the items removed
+  bool selected = false;
+  for (QTreeWidgetItem *s : selectedItems())
+    for (QTreeWidgetItem *up = s; up && !selected; up = up->parent()) selected = up == item;
   if (QTreeWidgetItem *p = item->parent())
     p->removeChild(item);
   else
     takeTopLevelItem(indexOfTopLevelItem(item));
   delete item;
+  if (selected) clearSelection();
 }
 
 std::string PlatformTreeBox::Text(int64_t index) const {
   QTreeWidgetItem *it = At(index);
-  return it ? raw_of(it->data(0, raw_role)) : "";
+  return it ? TextOf(it) : "";
 }
+
+std::string PlatformTreeBox::TextOf(QTreeWidgetItem *item) { return raw_of(item->data(0, raw_role)); }
 
 void PlatformTreeBox::Insert(int64_t index, const std::string &text) {
   QTreeWidgetItem *there = At(std::max<int64_t>(0, index)), *made = Make(text);
@@ -237,7 +260,7 @@ void PlatformDropBox::Add(const std::string &text) {
     combo->insertSeparator(combo->count());
   } else {
     combo->addItem(shown(text));
-    combo->setItemData(combo->count() - 1, QString::fromStdString(text), raw_role);
+    combo->setItemData(combo->count() - 1, raw_data(text), raw_role);
   }
   // the first item alone is marked; Qt would mark whatever came first
   Mark(combo->count() == 1 && text != "--" ? 0 : before);

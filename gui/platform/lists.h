@@ -73,6 +73,7 @@ class PlatformTreeBox : public QTreeWidget, public PlatformItem, public Platform
   QTreeWidgetItem *At(int64_t index) const;  // null outside the list
   int64_t IndexOf(QTreeWidgetItem *item) const;
   QTreeWidgetItem *Find(const std::string &text) const;  // the first with that text
+  static std::string TextOf(QTreeWidgetItem *item);     // the program's text of an item
   QTreeWidgetItem *Make(const std::string &text);
   // items are expanded unless collapsed, also before they have children
   void SetExpanded(QTreeWidgetItem *item, bool on);

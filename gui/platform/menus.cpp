@@ -21,7 +21,7 @@ void PlatformMenuBar::FitItems() {
 
 PlatformMenu::PlatformMenu(QWidget *parent, const std::string &label) : QMenu(parent) {
   setTitle(platform_label(label));
-  menuAction()->setProperty("zubLabel", QString::fromStdString(label));
+  menuAction()->setProperty("zubLabel", QByteArray::fromStdString(label));
 }
 
 void PlatformMenu::SetMarked(QAction *a, bool on) {
@@ -40,11 +40,12 @@ void PlatformMenu::Chosen(QAction *a) {
     SetMarked(a, a->property("zubMarked").toBool());
 }
 
-std::string platform_action_label(const QAction *a) { return a->property("zubLabel").toString().toStdString(); }
+// labels are kept byte for byte, also when they are no UTF-8
+std::string platform_action_label(const QAction *a) { return a->property("zubLabel").toByteArray().toStdString(); }
 
 QAction *platform_make_action(QObject *parent, const std::string &label) {
   QAction *a = new QAction(platform_label(label), parent);
-  a->setProperty("zubLabel", QString::fromStdString(label));
+  a->setProperty("zubLabel", QByteArray::fromStdString(label));
   return a;
 }
 

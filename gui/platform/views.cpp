@@ -66,6 +66,15 @@ bool platform_key(const QKeyEvent *e, std::string &bytes, int &keycode, int &mod
   return true;
 }
 
+void PlatformMouse::Record(int x, int y, int buttons, int transit) {
+  mouseX = x;
+  mouseY = y;
+  buttonPrimary = (buttons & BUTTON_PRIMARY) ? 1 : 0;
+  buttonSecondary = (buttons & BUTTON_SECONDARY) ? 1 : 0;
+  buttonTertiary = (buttons & BUTTON_TERTIARY) ? 1 : 0;
+  mouseOutside = (transit == TRANSIT_ENTERED || transit == TRANSIT_INSIDE) ? 0 : 1;
+}
+
 int platform_buttons(Qt::MouseButtons b) {
   int r = 0;
   if (b & Qt::LeftButton) r |= BUTTON_PRIMARY;

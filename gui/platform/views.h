@@ -21,6 +21,15 @@ enum MouseTransit { TRANSIT_ENTERED, TRANSIT_INSIDE, TRANSIT_EXITED, TRANSIT_OUT
 bool platform_key(const QKeyEvent *e, std::string &bytes, int &keycode, int &modifiers);
 int platform_buttons(Qt::MouseButtons b);
 
+// The mouse as a view's hook last saw it: position, buttons (1 pressed)
+// and whether it is outside. The owner guards it.
+struct PlatformMouse {
+  int mouseOutside = 1;
+  int mouseX = 0, mouseY = 0;
+  int buttonPrimary = 0, buttonTertiary = 0, buttonSecondary = 0;
+  void Record(int x, int y, int buttons, int transit);
+};
+
 class PlatformView : public QWidget, public PlatformItem {
  public:
   PlatformView(QWidget *parent, const PRect &frame, const QString &name);

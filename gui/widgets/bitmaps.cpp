@@ -70,12 +70,7 @@ void ZubBitmapView::paintEvent(QPaintEvent *e) {
 
 void ZubBitmapView::MouseHook(int x, int y, int buttons, int transit) {
   std::lock_guard<std::mutex> g(window->lock);
-  mouseX = x;
-  mouseY = y;
-  buttonPrimary = (buttons & BUTTON_PRIMARY) ? 1 : 0;
-  buttonSecondary = (buttons & BUTTON_SECONDARY) ? 1 : 0;
-  buttonTertiary = (buttons & BUTTON_TERTIARY) ? 1 : 0;
-  mouseOutside = (transit == TRANSIT_ENTERED || transit == TRANSIT_INSIDE) ? 0 : 1;
+  Record(x, y, buttons, transit);
 }
 
 ZubBitmapView *canvas_find(const char *name) {

@@ -28,7 +28,7 @@ struct NamedBitmap {
 NamedBitmap *bitmap_find(const char *name);
 
 // A canvas: a view showing its own picture.
-class ZubBitmapView : public PlatformView {
+class ZubBitmapView : public PlatformView, public PlatformMouse {
  public:
   ZubBitmapView(QWidget *parent, ZubWindow *window, const PRect &frame, const std::string &name, QImage image);
   ~ZubBitmapView() override;
@@ -37,11 +37,8 @@ class ZubBitmapView : public PlatformView {
   const std::string name;
   PPen pen;  // interpreter thread
 
-  // guarded by window->lock
+  // guarded by window->lock, as is the mouse
   QImage image;
-  int mouseOutside = 1;
-  int mouseX = 0, mouseY = 0;
-  int buttonPrimary = 0, buttonTertiary = 0, buttonSecondary = 0;
 
   PRepaint repaint;
 

@@ -269,7 +269,7 @@ void ListsPart::TreeBox9(const char *id, const char *parent, const char *item) {
         bool below = false;
         for (QTreeWidgetItem *up = (*i)->parent(); up && !below; up = up->parent()) below = up == p;
         if (!below) break;  // the parent's items come right after it
-        if ((*i)->data(0, Qt::UserRole).toString().toStdString() == str(item)) {
+        if (PlatformTreeBox::TextOf(*i) == str(item)) {
           w->Remove(*i);
           return;
         }

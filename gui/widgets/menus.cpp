@@ -92,8 +92,13 @@ void apply_state(PlatformMenu *menu, QAction *a, int state) {
     case ST_MARK: menu->SetMarked(a, true); break;
     case ST_PLAIN: menu->SetMarked(a, false); break;
     case ST_REMOVE:
-      menu->removeAction(a);
-      delete a;
+      // a submenu goes with its item (its item belongs to it)
+      if (PlatformMenu *sub = menu_of(a)) {
+        delete sub;
+      } else {
+        menu->removeAction(a);
+        delete a;
+      }
       break;
   }
 }
@@ -254,6 +259,10 @@ void MenusPart::ShortCut(const char *view, const char *shortcut, const char *tex
   platform_call([&] {
     QKeySequence keys = platform_shortcut(str(shortcut));
     ZubWindow *win = v->window;
+    // a key holds one shortcut per window: defining it again replaces the
+    // old one (two shortcuts of one key would be ambiguous, and neither fire)
+    for (QShortcut *old : win->findChildren<QShortcut *>(Qt::FindDirectChildrenOnly))
+      if (old->key() == keys) delete old;
     QShortcut *s = new QShortcut(keys, win);
     s->setContext(Qt::WindowShortcut);
     QObject::connect(s, &QShortcut::activated, win, [win, message] { post_message(win, message); });

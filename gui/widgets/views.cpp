@@ -11,40 +11,52 @@
 
 #include <mutex>
 
-void ViewsPart::View(double l, double t, double r, double b, const char *id, const char *parent) {
+namespace {
+
+// Where a new view goes: its parent view, the window, the window's layout
+// rule and the name.
+struct Placement {
+  ZubView *parent;
+  ZubWindow *win;
+  uint32_t mode;
+  std::string name;
+};
+
+Placement place(ZubApplication &app, const char *parent, const char *id) {
   ZubView *p = app.FindView(parent, "VIEW");
-  ZubWindow *win = p->window;
-  uint32_t mode = win->LayoutMode();
-  std::string name = id ? id : "";
+  return {p, p->window, p->window->LayoutMode(), id ? id : ""};
+}
+
+}  // namespace
+
+void ViewsPart::View(double l, double t, double r, double b, const char *id, const char *parent) {
+  Placement at = place(app, parent, id);
   ZubView *v = nullptr;
   platform_call([&] {
-    v = new ZubView(p, win, PRect(l, t, r, b), name);
-    v->resizingMode = mode;
+    v = new ZubView(at.parent, at.win, PRect(l, t, r, b), at.name);
+    v->resizingMode = at.mode;
     v->show();
     v->update();
   });
-  app.viewList.AddView(name, v, 1);
+  app.viewList.AddView(at.name, v, 1);
 }
 
 void ViewsPart::BoxView(double l, double t, double r, double b, const char *id, const char *label, int border,
-                             const char *parent) {
-  ZubView *p = app.FindView(parent, "VIEW");
-  ZubWindow *win = p->window;
-  uint32_t mode = win->LayoutMode();
-  std::string name = id ? id : "";
+                        const char *parent) {
+  Placement at = place(app, parent, id);
   ZubView *v = nullptr;
   platform_call([&] {
-    PlatformBox *box = new PlatformBox(p, PRect(l, t, r, b), "bbox");
+    PlatformBox *box = new PlatformBox(at.parent, PRect(l, t, r, b), "bbox");
     double w = r - l, h = b - t;
-    v = new ZubView(box, win, PRect(3, 12, w - 3, h - 3), name);
-    box->resizingMode = mode;
-    v->resizingMode = mode;
+    v = new ZubView(box, at.win, PRect(3, 12, w - 3, h - 3), at.name);
+    box->resizingMode = at.mode;
+    v->resizingMode = at.mode;
     box->SetLabel(QString::fromStdString(label ? label : ""));
     box->SetBorder(border == 0 ? BORDER_NONE : border == 1 ? BORDER_PLAIN : BORDER_FANCY);
     box->show();
     v->show();
   });
-  app.viewList.AddView(name, v, 1);
+  app.viewList.AddView(at.name, v, 1);
 }
 
 void ViewsPart::WindowClear(const char *id) {
@@ -268,15 +280,7 @@ void ZubView::KeyUpHook() {
 
 void ZubView::MouseHook(int x, int y, int buttons, int transit) {
   std::lock_guard<std::mutex> g(window->lock);
-  mouseX = x;
-  mouseY = y;
-  buttonPrimary = (buttons & BUTTON_PRIMARY) ? 1 : 0;
-  buttonSecondary = (buttons & BUTTON_SECONDARY) ? 1 : 0;
-  buttonTertiary = (buttons & BUTTON_TERTIARY) ? 1 : 0;
-  if (transit == TRANSIT_ENTERED || transit == TRANSIT_INSIDE)
-    mouseOutside = 0;
-  else
-    mouseOutside = 1;
+  Record(x, y, buttons, transit);
 }
 
 void ZubView::DropHook(const std::vector<std::string> &paths) {

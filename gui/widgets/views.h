@@ -16,7 +16,7 @@ class ZubApplication;
 // The key message text for a key's bytes, key code and modifier bits.
 std::string key_message(const std::string &bytes, int keycode, int modifiers);
 
-class ZubView : public PlatformView {
+class ZubView : public PlatformView, public PlatformMouse {
  public:
   ZubView(QWidget *parent, ZubWindow *window, const PRect &frame, const std::string &name);
   ~ZubView() override;
@@ -24,10 +24,7 @@ class ZubView : public PlatformView {
   ZubWindow *const window;
   const std::string name;
 
-  // guarded by window->lock
-  int mouseOutside = 1;
-  int mouseX = 0, mouseY = 0;
-  int buttonPrimary = 0, buttonTertiary = 0, buttonSecondary = 0;
+  // guarded by window->lock, as is the mouse
   bool dropZone = false;
   std::string pressedKey;
   ViewDrawing drawing;

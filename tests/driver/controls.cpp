@@ -3,6 +3,8 @@
 // the user sees of a control, the colour of one of its pixels, and a
 // picture of a window as the screen shows it.
 #include <QAbstractButton>
+#include <QApplication>
+#include <QWheelEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -45,6 +47,17 @@ void type(UserAction &a) {
     else if (k == "leave") to->clearFocus();
     else a.complaint = "unknown key " + k;
   }
+}
+
+// wheel NAME STEPS: turns the mouse wheel over the widget's middle, STEPS
+// notches away from the user (negative: towards)
+void wheel(UserAction &a) {
+  QWidget *t = a.Target();
+  if (!t) return;
+  QPointF at = QRectF(t->rect()).center();
+  QWheelEvent e(at, t->mapToGlobal(at), QPoint(), QPoint(0, 120 * a.Num(2)), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+  QApplication::sendEvent(t, &e);
 }
 
 // The label as Qt draws it: "&&" is one "&", a single "&" marks the next
@@ -104,6 +117,7 @@ void snap(UserAction &a) {
 
 const UserVerbs verbs = {
     {"hit", true, hit},
+    {"wheel", true, wheel},
     {"type", true, type},
     {"probe", true, probe},
     {"pixel", true, pixel},

@@ -7,7 +7,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cctype>
 #include <cstdio>
+#include <string>
 
 #include "engine/zub.h"
 #include "user.h"
@@ -16,7 +18,7 @@ namespace {
 
 std::string label_of(QAction *a) {
   QVariant v = a->property("zubLabel");
-  return v.isValid() ? v.toString().toStdString() : a->text().toStdString();
+  return v.isValid() ? v.toByteArray().toStdString() : a->text().toStdString();
 }
 
 // The text as a menu draws it: "&&" is one "&", a single "&" marks the next
@@ -30,13 +32,18 @@ std::string drawn(const QString &text) {
   return out;
 }
 
-// A label as written in an action: "\t" stands for a tab.
+// A label as written in an action: "\t" stands for a tab, "\xHH" for the
+// byte of that hexadecimal value.
 std::string unescaped(const std::string &label) {
   std::string out;
   for (size_t i = 0; i < label.size(); i++) {
     if (label[i] == '\\' && i + 1 < label.size() && label[i + 1] == 't') {
       out += '\t';
       i++;
+    } else if (label[i] == '\\' && i + 3 < label.size() && label[i + 1] == 'x' && isxdigit((unsigned char)label[i + 2]) &&
+               isxdigit((unsigned char)label[i + 3])) {
+      out += (char)std::stoi(label.substr(i + 2, 2), nullptr, 16);
+      i += 3;
     } else {
       out += label[i];
     }

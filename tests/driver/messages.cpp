@@ -13,7 +13,6 @@
 
 #include "user.h"
 
-extern char **environ;
 
 namespace {
 

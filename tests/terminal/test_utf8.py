@@ -1,12 +1,17 @@
 """UTF-8 on the full-screen terminal: text prints whole, a typed character
 beyond ASCII arrives from inkey$ as one text (whose length counts its
-bytes), and line input takes and corrects such characters."""
+bytes), and line input takes and corrects such characters. Bytes that are
+no character show as a mark, a character printed byte by byte whole."""
 import tmuxterm
 from tmuxterm import expect
 
 PROGRAM = r'''
 clear screen
 print "Grüße, ½ € ✓"
+print "A" + chr$(255) + "B" + chr$(195) + "C" + chr$(226) + chr$(130) + "D"
+a$ = "Grüße €"
+for i = 1 to len(a$) print mid$(a$, i, 1); : next
+print "|"
 print "ready"
 k$ = inkey$
 print "key:", k$, ":", len(k$)
@@ -22,6 +27,9 @@ def test(t):
     t.wait_text("ready")
     screen = t.screen()
     expect(any(l.rstrip() == "Grüße, ½ € ✓" for l in screen), "UTF-8 text shown whole: " + "|".join(screen))
+    expect(any(l.rstrip() == "A\ufffdB\ufffdC\ufffd\ufffdD" for l in screen),
+           "bytes that are no character are marked and take nothing after them: " + "|".join(screen))
+    expect(any(l.rstrip() == "Grüße €|" for l in screen), "a character printed byte by byte")
     t.keys("ü")
     t.wait_text("key:ü")
     t.keys("€")

@@ -7,6 +7,7 @@
 
 #include "builtins/builtins.h"
 #include "engine/engine.h"
+#include "running.h"
 
 namespace {
 
@@ -20,15 +21,7 @@ struct Arg {
 };
 
 struct Builtins : ::testing::Test {
-  void SetUp() override {
-    if (!string) string = (char *)calloc(STRING_SIZE, 1);
-    if (!errorstring) errorstring = (char *)calloc(STRING_SIZE, 1);
-    infolevel = L_WARNING;
-    initialize();
-    program_state = 3;
-    endreason = 0;
-    exitcode = 0;
-  }
+  void SetUp() override { start_running(); }
   void run(int type, int iarg1 = 0, int iarg2 = 0) {
     Command c{};
     c.type = type;

@@ -1,6 +1,6 @@
 // The GUI families' tables: every row's argument kinds agree with what
-// the dispatcher pops for it, and no command type or function code has
-// two rows.
+// the dispatcher pops for it, every GUI command type and function code has
+// exactly one row, and no other has one.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -43,9 +43,23 @@ void function(const GuiFunctionRow &r, const char *family) {
 
 TEST(GuiRows, AgreeWithTheDispatcher) {
   gui_each_row(statement, function);
+  std::string gui_types, other_types;
+#define CMD(name, number, diagnostic, handler, family, effect)       \
+  if (std::string(#family) == "gui" && !statement_owner.count(name)) \
+    gui_types += #name " ";                                          \
+  if (std::string(#family) != "gui" && statement_owner.count(name)) other_types += #name " ";
+#include "engine/commands.def"
+#undef CMD
+#define FN(name, number, arguments, family, effect)           \
+  if ((FN_##family == FN_GUI) != (function_owner.count(name) == 1)) \
+    faults += "function code " #name ": GUI family and rows disagree\n";
+#define FN_GAP(number, arguments)
+#include "builtins/functions.def"
+#undef FN
+#undef FN_GAP
   EXPECT_EQ(faults, "");
-  EXPECT_GT(statement_owner.size(), 100u);  // the tables were read at all
-  EXPECT_GT(function_owner.size(), 50u);
+  EXPECT_EQ(gui_types, "") << "GUI command types without a row";
+  EXPECT_EQ(other_types, "") << "rows for command types of other families";
 }
 
 }  // namespace

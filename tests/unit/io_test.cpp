@@ -6,19 +6,12 @@
 #include <cstring>
 
 #include "io/io.h"
+#include "running.h"
 
 namespace {
 
 struct Io : ::testing::Test {
-  void SetUp() override {
-    if (!string) string = (char *)calloc(STRING_SIZE, 1);
-    if (!errorstring) errorstring = (char *)calloc(STRING_SIZE, 1);
-    infolevel = L_WARNING;
-    initialize();
-    program_state = 3;
-    endreason = 0;
-    exitcode = 0;
-  }
+  void SetUp() override { start_running(); }
 };
 
 TEST_F(Io, ScreenHeaders) {
