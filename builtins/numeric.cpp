@@ -17,6 +17,11 @@ long long to_pos(double d) {
 // operands give their true remainder; a zero or non-finite divisor falls
 // back to the 32-bit quotient rule, which makes mod(a, 0) equal to a.
 double zub_mod(double a, double b) {
+  // whole numbers of up to 53 bits: the remainder fmod gives, without its cost
+  if (std::fabs(a) < 9007199254740992.0 && std::fabs(b) < 9007199254740992.0 && b != 0) {
+    long long x = (long long)a, y = (long long)b;
+    if ((double)x == a && (double)y == b) return (double)(x % y);
+  }
   if (b != 0 && std::isfinite(a) && std::isfinite(b)) return std::fmod(a, b) + 0.0;  // +0.0: no "-0"
   double q = std::trunc(a / b);
   if (!std::isfinite(q)) q = (double)INT_MIN;

@@ -1,6 +1,7 @@
 // String built-ins: substrings and their assignment forms, searching, case
 // and blanks, date and time, concatenation, token/split and glob.
 #include "builtins.h"
+#include "../engine/engine.h"
 #include "../engine/handlers.h"
 
 #include <cmath>
@@ -288,6 +289,7 @@ static ArrayRecord *target_array(const char *name) {
 
 static void refill_array(ArrayRecord *ar, const std::vector<std::string> &fields) {
   char **old = (char **)ar->elements;
+  forget_element_lengths();
   if (old) {
     long long total = 1;
     for (int i = 0; i < ar->dims; i++) total *= ar->bounds[i];

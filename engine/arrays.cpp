@@ -232,6 +232,7 @@ void run::doarray(Command *c) {
     }
     case 3: {
       char **slot = (char **)a->elements + off;
+      forget_element_lengths();
       my_free(*slot);
       *slot = text;
       break;

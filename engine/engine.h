@@ -65,6 +65,14 @@ long long borrowed_length(const StackEntry *e);
 void build_quick_forms(void);
 bool run_quick(Command *c);
 
+// The appends to string elements keep the lengths of the texts they built;
+// whatever else stores, frees or changes a string element calls this first.
+extern bool element_lengths_known;
+void forget_element_lengths_now(void);
+inline void forget_element_lengths(void) {
+  if (element_lengths_known) forget_element_lengths_now();
+}
+
 // ---------------------------------------------------------------- run-time compile
 
 // Set while a `compile` command runs the parser.

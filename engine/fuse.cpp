@@ -2,9 +2,12 @@
 // no debug trace is on (numeric statements, for-loop heads, string appends).
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <malloc.h>
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "../builtins/builtins.h"
@@ -23,9 +26,10 @@ enum NodeOp { N_CONST, N_VAR, N_ADD, N_MIN, N_MUL, N_DIV, N_NEG, N_LT, N_GT, N_L
               N_ANDSHORT, N_ORSHORT, N_READ, N_LENVAR,
               // string operands of a comparison (never a value of their own)
               N_SCONST, N_SVAR, N_SLEFT, N_SRIGHT, N_SMID, N_SMID2,
-              N_SREL };
+              N_STR,  // str$ of a number, only in an appended item
+              N_SREL, N_INSTR };
 
-inline bool string_node(int op) { return op >= N_SCONST && op <= N_SMID2; }
+inline bool string_node(int op) { return op >= N_SCONST && op <= N_STR; }
 inline bool value_node(int op) { return op != N_MARK && !string_node(op); }
 
 enum { MAX_INDICES = 10 };
@@ -43,6 +47,7 @@ struct Node {
   Command *jump;  // a and b / a or b: the jump that skips b when a decides
   int first;      // string operand: the node of its string leaf
   int height = 1; // levels of the tree below and including this node
+  mutable std::string text;  // N_STR: the text made last
 };
 
 // Trees are evaluated by recursion: a form stops growing before any of its
@@ -58,16 +63,44 @@ int tree_height(const std::vector<Node> &nodes, const Node &n) {
   return h + 1;
 }
 
-enum ItemKind { I_ASSIGN, I_PUSH, I_DECIDE, I_ASET, I_READSTR, I_RESTORE };
+enum ItemKind { I_ASSIGN, I_PUSH, I_DECIDE, I_ASET, I_READSTR, I_RESTORE, I_STRSET };
+
+// Flat code of a tree: the operators of numbers run in post-order, each
+// writing a register (the node's index); any other node runs as its tree.
+enum OpCode { O_TREE, O_LOAD, O_ADD, O_MIN, O_MUL, O_DIV, O_LT, O_GT, O_LE, O_GE, O_EQ, O_NE, O_AND, O_OR,
+              O_NEG, O_NOT,
+              O_AREAD1, O_ASET1 };  // an element of a one-dimensional array: index, value to store
+enum OperandKind { K_REG, K_CONST, K_VAR };
+
+struct Operand {
+  int kind;
+  int reg;
+  double k;
+  Command *cmd;  // K_VAR: the command whose reference names the variable
+  const double *p;  // K_REG, K_CONST: where the value is (set once the code is complete)
+};
+
+struct Op {
+  int code;
+  int dst;
+  Operand a, b;
+  const Node *node;  // O_TREE: the tree; O_DIV: the division, for its note
+};
+
+enum { MAX_FLAT_NODES = 256 };
 
 struct Item {
   int kind;
   Command *cmd;  // POPDBLSYM of an assignment, DECIDE, READDATA, QRESTORE
   int root;
   Command *store;  // READDATA of a string: its POPSTRSYM
+  // the flat code of the root (when the form has one): ops begin..end, then
+  // the value is `result`
+  size_t begin = 0, end = 0;
+  Operand result{};
 };
 
-enum QuickKind { Q_NUMERIC, Q_FOR, Q_APPEND, Q_BORROW, Q_CLEARREFS };
+enum QuickKind { Q_NUMERIC, Q_FOR, Q_APPEND, Q_ELEMENT_APPEND, Q_BORROW, Q_CLEARREFS };
 
 struct Quick {
   int kind;
@@ -81,9 +114,17 @@ struct Quick {
   // for-loop head
   int a, b, s;
   Command *skip, *jump, *label, *store_start, *load1, *store_next, *load2;
-  // string append: the commands between the variable's push and CONCAT
+  // string append: the commands of the appended items, and the CONCAT that
+  // ends each item
   std::vector<Command *> middle;
-  Command *store;  // POPSTRSYM
+  std::vector<Command *> concats;
+  std::vector<size_t> item_end;  // where each item's commands end in `middle`
+  std::vector<int> item_view;    // the string tree an item is, or -1: run by the handlers
+  bool views = false;            // some item is a tree
+  Command *store;  // POPSTRSYM, or DOARRAY storing an element
+  // element append: the element's read (indices before it are pushed twice)
+  Command *read = nullptr;
+  int na = 0;
   // its numeric start, evaluated as trees (`prefix` commands of the middle),
   // and a chr$ of it that ends the middle
   size_t prefix = 0;
@@ -91,6 +132,16 @@ struct Quick {
   Command *chr = nullptr;
   // CLEARREFS: the named commands whose references it removes
   std::vector<Command *> named;
+  // the items' flat code, when every tree is small enough, and its registers
+  bool flat = false;
+  std::vector<Op> code;
+  std::vector<double> regs;
+  // where the run goes on after the form: from the command the form left
+  // `current` on, past commands that do nothing and resolved jumps, to the
+  // next command with a form (such a path never changes once found)
+  Command *from[2] = {nullptr, nullptr};
+  Command *at[2], *next[2];
+  int slot = 0;
 };
 
 std::vector<Quick *> all_quick;
@@ -103,12 +154,12 @@ long long borrow_len = -1;
 Command *failed;  // the command whose error ends the run inside a fused form
 
 inline Symbol *num_var(Command *c) {
-  if (!c->ref) c->ref = get_sym(c->name, syNUMBER, 3);
+  if (!c->ref) c->ref = get_sym(c->name, syNUMBER, SYM_GLOBAL);
   return (Symbol *)c->ref;
 }
 
 inline Symbol *str_var(Command *c) {
-  if (!c->ref) c->ref = get_sym(c->name, sySTRING, 3);
+  if (!c->ref) c->ref = get_sym(c->name, sySTRING, SYM_GLOBAL);
   return (Symbol *)c->ref;
 }
 
@@ -118,6 +169,25 @@ inline Command *next_data(Command *c) {
   Command *pos = lib ? lib->data_pos : nullptr;
   if (!pos || pos == cmdhead || pos->type != DATA || pos->lib != lib || pos->iarg2 != c->iarg2) return nullptr;
   return pos;
+}
+
+// Stores n bytes as a string variable's text. The plain store releases the
+// old text, so nothing refers to it: its buffer is reused when the text fits
+// (the bytes may lie inside it).
+void set_var_text(Symbol *sym, const char *text, size_t n) {
+  char *old = (char *)sym->payload;
+  if (old && malloc_usable_size(old) > n) {
+    memmove(old, text, n);
+    old[n] = 0;
+  } else {
+    char *p = (char *)my_malloc(n + 1);
+    memcpy(p, text, n);
+    p[n] = 0;
+    sym->payload = p;
+    if (old) my_free(old);
+  }
+  sym->sized = (char *)sym->payload;
+  sym->size = n;
 }
 
 // READ of a string into a variable.
@@ -136,23 +206,13 @@ void read_string(const Item &it) {
     if (endreason) failed = it.store;
     return;
   }
-  Symbol *sym = str_var(it.store);
-  char *old = (char *)sym->payload;
   const char *text = pos->operand ? (const char *)pos->operand : "";
-  size_t n = strlen(text);
-  // the plain store releases the old text, so nothing refers to it: reuse it
-  if (old && malloc_usable_size(old) > n) {
-    memcpy(old, text, n + 1);
-  } else {
-    sym->payload = my_strdup(text);
-    if (old) my_free(old);
-  }
-  sym->sized = (char *)sym->payload;
-  sym->size = n;
+  set_var_text(str_var(it.store), text, strlen(text));
   c->lib->data_pos = pos->next_link;
 }
 
 double eval_node(const Node &n);
+double divide(const Node *n, double x, double y);
 
 inline double eval_ptr(const Node *n) {
   if (n->op == N_CONST) return n->k;
@@ -237,6 +297,9 @@ View view_fromto(View v, long long from, long long to) {
 
 View eval_view(const Node &n) {
   switch (n.op) {
+    case N_STR:
+      n.text = str_default(eval_ptr(n.lp));
+      return {n.text.data(), (long long)n.text.size()};
     case N_SCONST: return {(const char *)n.cmd->operand ? (const char *)n.cmd->operand : "", (long long)n.k};
     case N_SVAR: {
       Symbol *sym = str_var(n.cmd);
@@ -265,13 +328,23 @@ View eval_view(const Node &n) {
   }
 }
 
+// Both string operands of n, measured, in the order the plain run pushes
+// them; false when the run ends on the way.
+bool two_views(const Node &n, View &a, View &b) {
+  a = eval_view(*n.lp);
+  if (failed) return false;
+  b = eval_view(*n.rp);
+  if (failed) return false;
+  measured(a);
+  measured(b);
+  return true;
+}
+
 // The comparison of the plain string operators, without copying either side.
 double string_relation(const Node &n) {
-  View a = eval_view(*n.lp);
-  if (failed) return 0;
-  View b = eval_view(*n.rp);
-  if (failed) return 0;
-  long long la = measured(a), lb = measured(b);
+  View a, b;
+  if (!two_views(n, a, b)) return 0;
+  long long la = a.len, lb = b.len;
   int cmp = memcmp(a.p, b.p, (size_t)(la < lb ? la : lb));
   if (!cmp) cmp = la < lb ? -1 : la > lb ? 1 : 0;
   switch (n.cmd->type) {
@@ -284,9 +357,20 @@ double string_relation(const Node &n) {
   }
 }
 
+// instr(a$, b$): where b$ starts in a$ (from 1), 0 when absent or empty.
+double string_position(const Node &n) {
+  View a, b;
+  if (!two_views(n, a, b)) return 0;
+  long long la = a.len, lb = b.len;
+  if (lb == 0) return 0;
+  const void *hit = memmem(a.p, (size_t)la, b.p, (size_t)lb);
+  return hit ? (double)((const char *)hit - a.p) + 1 : 0;
+}
+
 double eval_node(const Node &n) {
   switch (n.op) {
     case N_SREL: return string_relation(n);
+    case N_INSTR: return string_position(n);
     case N_MARK: return 0;
     case N_READ: {
       Command *pos = next_data(n.cmd);
@@ -360,17 +444,7 @@ double eval_node(const Node &n) {
     case N_ADD: return x + y;
     case N_MIN: return x - y;
     case N_MUL: return x * y;
-    case N_DIV:
-      if (fabs(y) < DBL_MIN) {
-        if (infolevel >= L_NOTE && !failed) {
-          Command *save = current;
-          current = n.cmd;
-          error(L_NOTE, strf("Division by zero, set to %g", DBL_MAX));
-          current = save;
-        }
-        return DBL_MAX;
-      }
-      return x / y;
+    case N_DIV: return divide(&n, x, y);
     case N_LT: return x < y;
     case N_GT: return x > y;
     case N_LE: return x <= y;
@@ -418,7 +492,7 @@ struct Shortcut {
   Command *last;
 };
 
-Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statements) {
+Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statements, bool strings_ok = false) {
   Command *last = nullptr;
   std::vector<Shortcut> open;
   std::vector<Shortcut> leaves;  // the form before each string leaf (depth: the leaf's node)
@@ -447,7 +521,7 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
     if (!open.empty() && open.back().labelled) {
       // only the AND (OR) itself may follow the label
       Shortcut &sc = open.back();
-      Node n{t == AND ? N_ANDSHORT : N_ORSHORT, c, 0, -1, -1, nullptr, nullptr, 0, {}, {}, sc.jump, -1};
+      Node n{t == AND ? N_ANDSHORT : N_ORSHORT, c, 0, -1, -1, nullptr, nullptr, 0, {}, {}, sc.jump, -1, {}};
       n.r = trees.back();
       trees.pop_back();
       n.l = trees.back();
@@ -460,7 +534,7 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
       last = c;
       continue;
     }
-    Node n{-1, c, 0, -1, -1, nullptr, nullptr, 0, {}, {}, nullptr, -1};
+    Node n{-1, c, 0, -1, -1, nullptr, nullptr, 0, {}, {}, nullptr, -1, {}};
     if (t == PUSHDBL && c->operand) {
       n.op = N_CONST;
       n.k = *(double *)c->operand;
@@ -547,6 +621,26 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
       trees.pop_back();
       n.l = trees.back();
       trees.pop_back();
+    } else if (strings_ok && t == FUNCTION && c->iarg1 == fSTR && !trees.empty() &&
+               value_node(q->nodes[trees.back()].op)) {
+      n.op = N_STR;
+      n.l = trees.back();
+      trees.pop_back();
+    } else if (t == FUNCTION && c->iarg1 == fINSTR && trees.size() >= 2 &&
+               string_node(q->nodes[trees.back()].op) && string_node(q->nodes[trees[trees.size() - 2]].op)) {
+      n.op = N_INSTR;
+      n.r = trees.back();
+      trees.pop_back();
+      n.l = trees.back();
+      trees.pop_back();
+    } else if (statements && t == POPSTRSYM && c->name && trees.size() == 1 &&
+               string_node(q->nodes[trees.back()].op) && q->nodes[trees.back()].op != N_SCONST &&
+               q->nodes[trees.back()].op != N_SVAR) {
+      // a substring stored in a variable: its bytes copied straight from the source
+      q->items.push_back({I_STRSET, c, trees.back(), nullptr});
+      trees.pop_back();
+      last = c;
+      continue;
     } else if (t == PUSHFREE) {
       n.op = N_MARK;
     } else if ((t == FUNCTION_OR_ARRAY && c->name && !search_label(c->name, slFUNCTION | slSUBLINK)) ||
@@ -606,7 +700,7 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
   // the first string operand left over: the form leaves only numbers
   const Shortcut *back = open.empty() ? nullptr : &open.front();
   for (int t : trees) {
-    if (!string_node(q->nodes[t].op)) continue;
+    if (strings_ok || !string_node(q->nodes[t].op)) continue;
     for (const Shortcut &l : leaves)
       if ((int)l.depth == q->nodes[t].first && (!back || l.nodes < back->nodes)) back = &l;
   }
@@ -699,56 +793,144 @@ bool pure_value_command(Command *c, int &pops) {
   return true;
 }
 
-// a$ = a$ + x: PUSHSTRSYM a$, the commands of x, CONCAT, POPSTRSYM a$.
-// Appends x to the variable's own buffer, which grows by doubling.
-Quick *append_form(Command *c) {
-  if (c->type != PUSHSTRSYM || !c->name) return nullptr;
+// The items appended after the variable's (or element's) push: each is a
+// run of commands that only compute values, ended by the CONCAT that joins it
+// to what came before. Collects them from `p` on; returns the command after
+// the last CONCAT, or null.
+Command *take_items(Quick *q, Command *p) {
   int depth = 0;
-  std::vector<Command *> middle;
-  for (Command *p = c->next; p && p != cmdhead && middle.size() < 64; p = p->next) {
+  for (; p && p != cmdhead && q->middle.size() < 64; p = p->next) {
     if (p->type == CONCAT && depth == 1) {
-      Command *st = p->next;
-      if (!st || st->type != POPSTRSYM || !st->name || strcmp(st->name, c->name)) return nullptr;
-      Quick *q = new Quick();
-      q->kind = Q_APPEND;
-      q->middle = middle;
-      q->store = st;
-      q->last = st;
-      if (!middle.empty()) {
-        Command *end = take_numeric(q, middle[0], q->prefix_trees, false);
-        if (end) {
-          q->prefix = (size_t)count_commands(middle[0], end);
-          bool markers = false;
-          for (int t : q->prefix_trees) markers |= !value_node(q->nodes[t].op);
-          if (markers || q->prefix > middle.size()) {
-            q->prefix = 0;
-            q->prefix_trees.clear();
-          } else if (q->prefix + 1 == middle.size() && q->prefix_trees.size() == 1 &&
-                     middle.back()->type == FUNCTION && middle.back()->iarg1 == fCHR) {
-            q->chr = middle.back();
-          }
-        }
-      }
-      return q;
+      q->concats.push_back(p);
+      q->item_end.push_back(q->middle.size());
+      depth = 0;
+      Command *n = p->next;
+      if (n && n != cmdhead && (n->type == POPSTRSYM || n->type == DOARRAY)) return n;
+      continue;
     }
     int pops;
     if (!pure_value_command(p, pops) || pops > depth) return nullptr;
     depth += 1 - pops;
-    middle.push_back(p);
+    q->middle.push_back(p);
   }
   return nullptr;
+}
+
+// Items that are string trees (constants, variables, their substrings, str$
+// of a number) are appended from where their bytes are, without a push.
+void find_view_items(Quick *q) {
+  size_t from = 0;
+  for (size_t k = 0; k < q->concats.size(); k++) {
+    size_t to = q->item_end[k];
+    int view = -1;
+    if (to > from) {
+      size_t nodes = q->nodes.size(), arrays = q->arrays.size();
+      std::vector<int> trees;
+      Command *end = take_numeric(q, q->middle[from], trees, false, true);
+      if (end == q->middle[to - 1] && trees.size() == 1 && string_node(q->nodes[trees[0]].op)) {
+        view = trees[0];
+        q->views = true;
+      } else {
+        q->nodes.resize(nodes);
+        q->arrays.resize(arrays);
+        q->ready_type.resize(arrays);
+      }
+    }
+    q->item_view.push_back(view);
+    from = to;
+  }
+}
+
+// a$ = a$ + x + y ...: PUSHSTRSYM a$, then for each item its commands and
+// CONCAT, then POPSTRSYM a$. Appends the items to the variable's own buffer,
+// which grows by doubling.
+Quick *append_form(Command *c) {
+  if (c->type != PUSHSTRSYM || !c->name) return nullptr;
+  Quick *q = new Quick();
+  q->kind = Q_APPEND;
+  Command *st = take_items(q, c->next);
+  if (!st || q->concats.empty() || st->type != POPSTRSYM || !st->name || strcmp(st->name, c->name)) {
+    delete q;
+    return nullptr;
+  }
+  q->store = st;
+  q->last = st;
+  find_view_items(q);
+  std::vector<Command *> &middle = q->middle;
+  if (!q->views && q->concats.size() == 1 && !middle.empty()) {
+    Command *end = take_numeric(q, middle[0], q->prefix_trees, false);
+    if (end) {
+      q->prefix = (size_t)count_commands(middle[0], end);
+      bool markers = false;
+      for (int t : q->prefix_trees) markers |= !value_node(q->nodes[t].op);
+      if (markers || q->prefix > middle.size()) {
+        q->prefix = 0;
+        q->prefix_trees.clear();
+      } else if (q->prefix + 1 == middle.size() && q->prefix_trees.size() == 1 &&
+                 middle.back()->type == FUNCTION && middle.back()->iarg1 == fCHR) {
+        q->chr = middle.back();
+      }
+    }
+  }
+  return q;
+}
+
+// Commands from `p` on that push `want` values (any number of them up to
+// MAX_INDICES when `want` < 0, their count left in `got`) and nothing else,
+// up to a command `stop` accepts; returns that command or null.
+template <class Stop>
+Command *take_indices(Command *p, int want, Stop stop, int *got = nullptr) {
+  int depth = 0;
+  for (int n = 0; p && p != cmdhead && n < 64; p = p->next, n++) {
+    if (got) *got = depth;
+    if (stop(p)) return want < 0 || depth == want ? p : nullptr;
+    int pops;
+    if (!pure_value_command(p, pops) || pops > depth) return nullptr;
+    depth += 1 - pops;
+    if (want < 0 && depth > MAX_INDICES) return nullptr;
+  }
+  return nullptr;
+}
+
+// a$(i) = a$(i) + x ...: PUSHFREE, the indices, PUSHFREE, the indices again,
+// the element's read, the items as for a variable, DOARRAY storing it.
+Quick *element_append_form(Command *c) {
+  if (c->type != PUSHFREE) return nullptr;
+  int na = 0;
+  Command *mark = take_indices(c->next, -1, [](Command *p) { return p->type == PUSHFREE; }, &na);
+  if (!mark || na < 1) return nullptr;
+  Command *read = take_indices(mark->next, na, [](Command *p) {
+    return (p->type == STRINGFUNCTION_OR_ARRAY || (p->type == DOARRAY && p->iarg2 == 2)) && p->name;
+  });
+  if (!read) return nullptr;
+  Quick *q = new Quick();
+  q->kind = Q_ELEMENT_APPEND;
+  Command *st = take_items(q, read->next);
+  if (!st || st->type != DOARRAY || st->iarg2 != 3 || !st->name || strcmp(st->name, read->name)) {
+    delete q;
+    return nullptr;
+  }
+  q->read = read;
+  q->na = na;
+  q->store = st;
+  q->last = st;
+  find_view_items(q);
+  return q;
 }
 
 // PUSHSTRSYM whose value is consumed by a command that only reads it, with
 // nothing in between that could change the variable: push the variable's
 // own text instead of a copy.
+// A constant string (PUSHSTR) is pushed the same way: its text belongs to
+// the command. PRINT of a string only reads it, too.
 Quick *borrow_form(Command *c) {
-  if (c->type != PUSHSTRSYM || !c->name) return nullptr;
+  if (!(c->type == PUSHSTRSYM && c->name) && c->type != PUSHSTR) return nullptr;
   int depth = 1;
   for (Command *p = c->next; p && p != cmdhead; p = p->next) {
     int pops;
-    if (!pure_value_command(p, pops)) return nullptr;
-    if (pops >= depth) {
+    bool print = p->type == PRINT && p->iarg2 == 's' && depth == 1;
+    if (!print && !pure_value_command(p, pops)) return nullptr;
+    if (print || pops >= depth) {
       Quick *q = new Quick();
       q->kind = Q_BORROW;
       q->last = c;
@@ -779,6 +961,184 @@ inline bool arrays_ready(const Quick *q) {
   return true;
 }
 
+int flat_op(int op) {
+  switch (op) {
+    case N_ADD: return O_ADD;
+    case N_MIN: return O_MIN;
+    case N_MUL: return O_MUL;
+    case N_DIV: return O_DIV;
+    case N_LT: return O_LT;
+    case N_GT: return O_GT;
+    case N_LE: return O_LE;
+    case N_GE: return O_GE;
+    case N_EQ: return O_EQ;
+    case N_NE: return O_NE;
+    case N_AND: return O_AND;
+    case N_OR: return O_OR;
+    case N_NEG: return O_NEG;
+    case N_NOT: return O_NOT;
+    default: return -1;
+  }
+}
+
+Operand leaf_operand(const Node &n) {
+  if (n.op == N_CONST) return {K_CONST, 0, n.k, nullptr, nullptr};
+  return {K_VAR, 0, 0, n.cmd, nullptr};
+}
+
+inline bool is_leaf(const Node &n) { return n.op == N_CONST || n.op == N_VAR; }
+
+// A tree of operators of numbers only: evaluating it can never end the run.
+bool plain_numbers(const Quick *q, int i) {
+  const Node &n = q->nodes[i];
+  if (is_leaf(n)) return true;
+  if (flat_op(n.op) < 0) return false;
+  return plain_numbers(q, n.l) && (n.r < 0 || plain_numbers(q, n.r));
+}
+
+// Emits the code of node i, in the order the tree evaluates it, and returns
+// where its value is. A variable is read in the operator that uses it only
+// where nothing runs between its place in the tree and that operator, so
+// variables are resolved (and created) in the plain order.
+Operand flatten(Quick *q, int i) {
+  const Node &n = q->nodes[i];
+  if (is_leaf(n)) return leaf_operand(n);
+  int code = flat_op(n.op);
+  Op op{};
+  op.dst = i;
+  op.node = &n;
+  // a store evaluates its value only when its index did not end the run
+  if (n.op == N_AREAD && n.na == 1) code = O_AREAD1;
+  if (n.op == N_ASET && n.na == 1 && plain_numbers(q, n.ai[0])) code = O_ASET1;
+  int left = code == O_AREAD1 || code == O_ASET1 ? n.ai[0] : n.l;
+  int right = code == O_ASET1 ? n.r : code == O_AREAD1 ? -1 : n.r;
+  if (code < 0) {
+    op.code = O_TREE;
+    q->code.push_back(op);
+    return {K_REG, i, 0, nullptr, nullptr};
+  }
+  op.code = code;
+  const Node &l = q->nodes[left];
+  bool unary = right < 0;
+  bool right_leaf = unary || is_leaf(q->nodes[right]);
+  if (is_leaf(l) && !right_leaf && l.op == N_VAR) {
+    Op load{};
+    load.code = O_LOAD;
+    load.dst = left;
+    load.a = leaf_operand(l);
+    q->code.push_back(load);
+    op.a = {K_REG, left, 0, nullptr, nullptr};
+  } else {
+    op.a = flatten(q, left);
+  }
+  if (!unary) op.b = flatten(q, right);
+  q->code.push_back(op);
+  return {K_REG, i, 0, nullptr, nullptr};
+}
+
+void flatten_items(Quick *q) {
+  if (q->nodes.size() > MAX_FLAT_NODES) return;
+  for (Item &it : q->items) {
+    if (it.root < 0 || it.kind == I_STRSET) continue;
+    it.begin = q->code.size();
+    it.result = flatten(q, it.root);
+    it.end = q->code.size();
+  }
+  // registers and constants are read through pointers, variables through
+  // their command's reference
+  q->regs.assign(q->nodes.size(), 0.0);
+  auto place = [q](Operand &o) {
+    if (o.kind == K_REG) o.p = &q->regs[o.reg];
+    if (o.kind == K_CONST) o.p = &o.k;
+  };
+  for (Op &op : q->code) {
+    place(op.a);
+    place(op.b);
+  }
+  for (Item &it : q->items)
+    if (it.root >= 0 && it.kind != I_STRSET) place(it.result);
+  q->flat = true;
+}
+
+inline double operand(const Operand &o) {
+  if (!o.cmd) return *o.p;
+  return num_var(o.cmd)->value;
+}
+
+// Division as the tree divides: by zero gives the largest number, with a note.
+double divide(const Node *n, double x, double y) {
+  if (fabs(y) < DBL_MIN) {
+    if (infolevel >= L_NOTE && !failed) {
+      Command *save = current;
+      current = n->cmd;
+      error(L_NOTE, strf("Division by zero, set to %g", DBL_MAX));
+      current = save;
+    }
+    return DBL_MAX;
+  }
+  return x / y;
+}
+
+// An element of a one-dimensional numeric array, read or stored as the tree
+// does it.
+double element1(const Node *n, double index, double value) {
+  Command *c = n->cmd;
+  Symbol *sym = (Symbol *)c->ref;
+  ArrayRecord *a = sym ? (ArrayRecord *)sym->payload : nullptr;
+  int v = to_int(index);
+  if (!a || c->iarg1 != 1 || a->dims != 1 || a->kind != 'd' || !a->elements || v < 0 || v >= a->bounds[0])
+    return array_by_handler(*n, &index, value);
+  double *el = (double *)a->elements + v;
+  if (n->op == N_AREAD) return *el;
+  *el = value;
+  return 0;
+}
+
+double run_code(Quick *q, const Item &it) {
+  double *r = q->regs.data();
+  const Op *op = q->code.data() + it.begin, *end = q->code.data() + it.end;
+#define BINARY(expr)                \
+  {                                 \
+    double x = operand(op->a);      \
+    double y = operand(op->b);      \
+    r[op->dst] = (expr);            \
+    continue;                       \
+  }
+  for (; op != end; op++) {
+    switch (op->code) {
+      case O_TREE: r[op->dst] = eval_node(*op->node); continue;
+      case O_LOAD: r[op->dst] = operand(op->a); continue;
+      case O_NEG: r[op->dst] = -operand(op->a); continue;
+      case O_NOT: r[op->dst] = !to_int(operand(op->a)); continue;
+      case O_AREAD1: {
+        double i = operand(op->a);
+        r[op->dst] = failed ? 0 : element1(op->node, i, 0);
+        continue;
+      }
+      case O_ASET1: {
+        double i = operand(op->a);
+        double v = operand(op->b);
+        r[op->dst] = failed ? 0 : element1(op->node, i, v);
+        continue;
+      }
+      case O_ADD: BINARY(x + y)
+      case O_MIN: BINARY(x - y)
+      case O_MUL: BINARY(x * y)
+      case O_DIV: BINARY(divide(op->node, x, y))
+      case O_LT: BINARY(x < y)
+      case O_GT: BINARY(x > y)
+      case O_LE: BINARY(x <= y)
+      case O_GE: BINARY(x >= y)
+      case O_EQ: BINARY(x == y)
+      case O_NE: BINARY(x != y)
+      case O_AND: BINARY(to_int(x) && to_int(y))
+      default: BINARY(to_int(x) || to_int(y))
+    }
+  }
+#undef BINARY
+  return operand(it.result);
+}
+
 bool run_numeric(Quick *q) {
   if (!arrays_ready(q)) return false;
   failed = nullptr;
@@ -795,7 +1155,16 @@ bool run_numeric(Quick *q) {
       if (it.cmd->lib) it.cmd->lib->data_pos = (Command *)it.cmd->operand;
       continue;
     }
-    double v = eval(q, it.root);
+    if (it.kind == I_STRSET) {
+      View v = eval_view(q->nodes[it.root]);
+      if (failed) {
+        current = failed;
+        return true;
+      }
+      set_var_text(str_var(it.cmd), v.p, (size_t)measured(v));
+      continue;
+    }
+    double v = q->flat ? run_code(q, it) : eval(q, it.root);
     if (failed) {
       current = failed;
       return true;
@@ -841,6 +1210,104 @@ bool run_for(Quick *q) {
   return true;
 }
 
+// Pushes a variable's own text for a reader, without a copy.
+void push_borrowed(Symbol *s) {
+  StackEntry *e = push();
+  e->kind = stSTRING;
+  e->text = s->payload;
+  e->value = BORROWED_MARK;
+  borrow_text = s->payload;
+  borrow_len = s->sized == s->payload ? (long long)s->size : -1;
+}
+
+// Runs the commands of the items from middle[from] on by their handlers
+// (a variable's text is pushed without a copy, since only the items' readers
+// take it) and evaluates the items that are trees, in order; then takes
+// every item's text and length (the values of the handlers' items from the
+// stack, the last on top). False when the run ends.
+bool collect_items(Quick *q, size_t from, const char **text, size_t *len) {
+  size_t n = q->concats.size();
+  bool trees = q->views && arrays_ready(q);
+  failed = nullptr;
+  size_t begin = 0;
+  for (size_t k = 0; k < n; k++) {
+    size_t end = q->item_end[k];
+    if (trees && q->item_view[k] >= 0) {
+      View v = eval_view(q->nodes[q->item_view[k]]);
+      if (failed) {
+        current = failed;
+        return false;
+      }
+      text[k] = v.p;
+      len[k] = (size_t)measured(v);
+    } else {
+      for (size_t i = begin > from ? begin : from; i < end; i++) {
+        Command *p = q->middle[i];
+        current = p;
+        if (p->type == PUSHSTRSYM && p->name) {
+          Symbol *s = str_var(p);
+          if (s->payload) {
+            push_borrowed(s);
+            continue;
+          }
+        }
+        handlers[p->type](p);
+        if (endreason) return false;
+      }
+      text[k] = nullptr;
+    }
+    begin = end;
+  }
+  for (size_t k = n; k-- > 0;) {
+    if (text[k]) continue;
+    current = q->concats[k];
+    StackEntry *e = pop(stSTRING);
+    text[k] = e->text ? (const char *)e->text : "";
+    long long known = borrowed_length(e);  // only for a borrowed text: an owned one may reuse its address
+    len[k] = known >= 0 ? (size_t)known : strlen(text[k]);
+  }
+  return !endreason;
+}
+
+// Appends xl bytes to *slot, whose text has `ol` bytes; the buffer grows by
+// doubling. False when memory runs out.
+bool grow_text(char **slot, size_t ol, const char *x, size_t xl) {
+  char *old = *slot;
+  size_t need = ol + xl + 1;
+  char *buf = old;
+  if (!old || malloc_usable_size(old) < need) {
+    size_t cap = need < 32 ? 32 : need * 2;
+    buf = (char *)realloc(old, cap);
+    if (!buf) {
+      error(L_FATAL, strf("Can't malloc %d bytes of memory", (int)cap));
+      return false;
+    }
+    if (!old) buf[0] = 0;
+  }
+  memcpy(buf + ol, x, xl);
+  buf[ol + xl] = 0;
+  *slot = buf;
+  return true;
+}
+
+// Appends the n texts to the text in *slot of `ol` bytes; returns the new
+// length.
+size_t append_texts(char **slot, size_t ol, const char **text, const size_t *len, size_t n) {
+  bool alias = false;
+  for (size_t k = 0; k < n; k++) alias |= *slot && text[k] >= *slot && text[k] <= *slot + ol;
+  if (alias) {  // an item lies in the target itself: its bytes before the append
+    std::string all;
+    for (size_t k = 0; k < n; k++) all.append(text[k], len[k]);
+    if (!grow_text(slot, ol, all.data(), all.size())) return ol;
+    return ol + all.size();
+  }
+  for (size_t k = 0; k < n; k++) {
+    if (!grow_text(slot, ol, text[k], len[k])) return ol;
+    ol += len[k];
+  }
+  return ol;
+}
+
 void append_text(Quick *q, const char *x, size_t xl);
 
 bool run_append(Command *head, Quick *q) {
@@ -868,18 +1335,16 @@ bool run_append(Command *head, Quick *q) {
     for (size_t i = 0; i < n; i++) push_number(v[i]);
     from = q->prefix;
   }
-  for (size_t i = from; i < q->middle.size(); i++) {
-    Command *p = q->middle[i];
-    current = p;
-    handlers[p->type](p);
-    if (endreason) return true;
-  }
-  Command *concat = q->store->prev;
-  current = concat;
-  StackEntry *e = pop(stSTRING);
-  if (endreason) return true;
-  const char *x = e->text ? (const char *)e->text : "";
-  append_text(q, x, strlen(x));
+  const char *text[64];
+  size_t len[64];
+  if (!collect_items(q, from, text, len)) return true;
+  Symbol *sym = str_var(q->store);
+  char *old = (char *)sym->payload;
+  size_t ol = old ? (sym->sized == old ? sym->size : strlen(old)) : 0;
+  size_t nl = append_texts((char **)&sym->payload, ol, text, len, q->concats.size());
+  sym->sized = (char *)sym->payload;
+  sym->size = nl;
+  if (!endreason) current = q->store;
   return true;
 }
 
@@ -888,26 +1353,77 @@ void append_text(Quick *q, const char *x, size_t xl) {
   Symbol *sym = str_var(q->store);
   char *old = (char *)sym->payload;
   size_t ol = old ? (sym->sized == old ? sym->size : strlen(old)) : 0;
-  size_t need = ol + xl + 1;
   char *buf = old;
-  if (!old || malloc_usable_size(old) < need) {
-    size_t cap = need < 32 ? 32 : need * 2;
-    buf = (char *)realloc(old, cap);
-    if (!buf) {
-      error(L_FATAL, strf("Can't malloc %d bytes of memory", (int)cap));
-      return;
-    }
-    if (!old) buf[0] = 0;
-  }
-  memcpy(buf + ol, x, xl);
-  buf[ol + xl] = 0;
+  if (!grow_text(&buf, ol, x, xl)) return;
   sym->payload = buf;
   sym->sized = buf;
   sym->size = ol + xl;
   current = q->store;
 }
 
+// The lengths of string elements that appends built, by their text. Anything
+// else that stores, frees or changes an element in place forgets them all
+// (forget_element_lengths), so a text found here has the length given.
+std::unordered_map<const char *, size_t> element_length;
+const size_t MAX_KNOWN_ELEMENTS = 4096;
 
+Symbol *array_ref(Command *c) {
+  if (!c->ref) c->ref = get_sym(c->name, syARRAY, SYM_FIND);
+  return (Symbol *)c->ref;
+}
+
+// Runs the indices by their handlers (both copies), then appends to the
+// element in place when the element exists and both copies name it;
+// otherwise the plain commands go on from the read.
+bool run_element_append(Command *head, Quick *q) {
+  Command *read = q->read;
+  int na = q->na;
+  if (read->type != DOARRAY || read->iarg1 != na || q->store->iarg1 != na) return false;
+  for (Command *p = head; p != read; p = p->next) {
+    current = p;
+    handlers[p->type](p);
+    if (endreason) return true;
+  }
+  current = read->prev;  // on any doubt the plain read goes on from here
+  int idx[MAX_INDICES];
+  StackEntry *e = stackhead->next;
+  for (int i = 0; i < na; i++, e = e->next) {
+    if (e->kind != stNUMBER) return true;
+    idx[i] = to_int(e->value);
+  }
+  if (e->kind != stFREE) return true;
+  e = e->next;
+  for (int i = 0; i < na; i++, e = e->next)
+    if (e->kind != stNUMBER || to_int(e->value) != idx[i]) return true;
+  if (e->kind != stFREE) return true;
+  Symbol *sym = array_ref(read);
+  if (!sym || array_ref(q->store) != sym) return true;
+  ArrayRecord *a = (ArrayRecord *)sym->payload;
+  if (!a || a->kind != 's' || a->dims != na || !a->elements) return true;
+  for (int i = 0; i < na; i++)
+    if (idx[i] < 0 || idx[i] >= a->bounds[i]) return true;
+  for (int i = 0; i <= na; i++) pop(stANY);  // the read's indices and marker
+  const char *text[64];
+  size_t len[64];
+  if (!collect_items(q, 0, text, len)) return true;
+  char **slot = (char **)a->elements + ind_to_off(idx, a);
+  char *old = *slot;
+  size_t ol = 0;
+  if (old) {
+    auto it = element_length.find(old);
+    ol = it != element_length.end() ? it->second : strlen(old);
+    if (it != element_length.end()) element_length.erase(it);
+  }
+  size_t nl = append_texts(slot, ol, text, len, q->concats.size());
+  for (int i = 0; i <= na; i++) pop(stANY);  // the store's indices and marker
+  if (element_length.size() >= MAX_KNOWN_ELEMENTS) element_length.clear();
+  if (*slot) {
+    element_length[*slot] = nl;
+    element_lengths_known = true;
+  }
+  current = q->store;
+  return true;
+}
 
 bool run_one(Command *c) {
   Quick *q = (Quick *)c->quick;
@@ -915,19 +1431,28 @@ bool run_one(Command *c) {
     case Q_NUMERIC: return run_numeric(q);
     case Q_FOR: return run_for(q);
     case Q_APPEND: return run_append(c, q);
+    case Q_ELEMENT_APPEND: return run_element_append(c, q);
     case Q_CLEARREFS:
       for (Command *p : q->named) p->ref = nullptr;
       current = c;
       return true;
     case Q_BORROW: {
+      if (c->type == PUSHSTR) {
+        static char empty[1];
+        const char *text = c->operand ? (const char *)c->operand : empty;
+        StackEntry *e = push();
+        e->kind = stSTRING;
+        e->text = (void *)text;
+        // the length of the variable borrowed last still holds for its entry,
+        // unless its released text's address is now this constant's
+        e->value = BORROWED_MARK;
+        if (text == borrow_text) borrow_text = nullptr;
+        current = c;
+        return true;
+      }
       Symbol *s = str_var(c);
       if (!s->payload) return false;
-      StackEntry *e = push();
-      e->kind = stSTRING;
-      e->text = s->payload;
-      e->value = BORROWED_MARK;
-      borrow_text = s->payload;
-      borrow_len = s->sized == s->payload ? (long long)s->size : -1;
+      push_borrowed(s);
       current = c;
       return true;
     }
@@ -937,6 +1462,32 @@ bool run_one(Command *c) {
 
 handler_fn nop_handler;  // the handler of commands that do nothing
 
+// A testing aid: ZUB_TIER_TEST=plain runs every command by its plain handler,
+// =step hands back to the run loop after every fused form, =random:SEED lets
+// the plain handlers take over at seeded random commands. A program must
+// print the same in every mode.
+enum { TT_OFF, TT_PLAIN, TT_STEP, TT_RANDOM } tier_test;
+unsigned long long tier_seed = 88172645463325252ull;
+
+bool random_handoff(void) {
+  if (tier_test != TT_RANDOM) return false;
+  tier_seed ^= tier_seed << 13;
+  tier_seed ^= tier_seed >> 7;
+  tier_seed ^= tier_seed << 17;
+  return (tier_seed & 3) == 0;
+}
+
+void read_tier_test(void) {
+  const char *mode = getenv("ZUB_TIER_TEST");
+  if (!mode) return;
+  if (!strcmp(mode, "plain")) tier_test = TT_PLAIN;
+  if (!strcmp(mode, "step")) tier_test = TT_STEP;
+  if (!strncmp(mode, "random:", 7)) {
+    tier_test = TT_RANDOM;
+    tier_seed += strtoull(mode + 7, nullptr, 10) * 0x9E3779B97F4A7C15ull;
+  }
+}
+
 }  // namespace
 
 // Runs the form of `c`, then goes on by itself as far as the plain list would
@@ -945,19 +1496,38 @@ handler_fn nop_handler;  // the handler of commands that do nothing
 // everything as the plain run would. Stops for anything the run loop must
 // see (an error or end, a signal, a trace switched on).
 bool run_quick(Command *c) {
-  if (!run_one(c)) return false;
+  if (random_handoff() || !run_one(c)) return false;
+  Quick *ran = (Quick *)c->quick;
   for (int forms = 0; forms < 64; forms++) {
     if (endreason || signal_arrived || infolevel >= L_DEBUG) return true;
+    if (tier_test == TT_STEP || random_handoff()) return true;
     Command *at = current;  // the run loop goes on at at->next
-    Command *n = at->next;
-    for (int hops = 0; hops < 16 && n && n != cmdhead && !n->quick; hops++) {
-      if (n->type == QGOTO && n->target)
-        at = n->target;
-      else if (n->type > 0 && n->type < LAST_COMMAND && handlers[n->type] == nop_handler && nop_handler)
-        at = n;
-      else
-        break;
+    Command *n;
+    if (ran->from[0] == at) {
+      n = ran->next[0];
+      at = ran->at[0];
+    } else if (ran->from[1] == at) {
+      n = ran->next[1];
+      at = ran->at[1];
+    } else {
+      Command *from = at;
       n = at->next;
+      for (int hops = 0; hops < 16 && n && n != cmdhead && !n->quick; hops++) {
+        if (n->type == QGOTO && n->target)
+          at = n->target;
+        else if (n->type > 0 && n->type < LAST_COMMAND && handlers[n->type] == nop_handler && nop_handler)
+          at = n;
+        else
+          break;
+        n = at->next;
+      }
+      if (n && n != cmdhead && n->quick) {
+        int k = ran->slot;
+        ran->slot ^= 1;
+        ran->from[k] = from;
+        ran->at[k] = at;
+        ran->next[k] = n;
+      }
     }
     current = at;
     if (!n || n == cmdhead || !n->quick) return true;
@@ -965,8 +1535,16 @@ bool run_quick(Command *c) {
       current = at;
       return true;
     }
+    ran = (Quick *)n->quick;
   }
   return true;
+}
+
+bool element_lengths_known;
+
+void forget_element_lengths_now(void) {
+  element_length.clear();
+  element_lengths_known = false;
 }
 
 long long borrowed_length(const StackEntry *e) {
@@ -984,16 +1562,20 @@ void link_nodes(Quick *q) {
 
 void build_quick_forms(void) {
   nop_handler = handlers[NOP];
+  read_tier_test();
+  if (tier_test == TT_PLAIN) return;
   for (Command *c = cmdroot; c && c != cmdhead; c = c->next) {
     if (c->quick) continue;
     Quick *q = for_form(c);
     if (!q) q = append_form(c);
+    if (!q) q = element_append_form(c);
     if (!q && (c->type == PUSHSTRSYM || c->type == PUSHSTR)) q = numeric_form(c);
     if (!q) q = borrow_form(c);
     if (!q) q = numeric_form(c);
     if (!q) q = clearrefs_form(c);
     if (!q) continue;
     link_nodes(q);
+    if (q->kind == Q_NUMERIC) flatten_items(q);
     c->quick = q;
     all_quick.push_back(q);
   }

@@ -139,6 +139,7 @@ char **string_target_slot(StackEntry *e) {
   if (!a || a->kind != 's' || a->dims != t->nidx || !a->elements) return nullptr;
   for (int i = 0; i < a->dims; i++)
     if (t->idx[i] < 0 || t->idx[i] >= a->bounds[i]) return nullptr;
+  forget_element_lengths();  // the holder may change the text in place
   return (char **)a->elements + ind_to_off(t->idx, a);
 }
 

@@ -1,9 +1,11 @@
 // Symbols and scopes: the global list and one list per active subroutine
 // invocation, the lookup modes, locals, statics and reference invalidation.
 #include "zub.h"
+#include "engine.h"
 #include "handlers.h"
 
 #include <cstring>
+#include <malloc.h>
 #include <string_view>
 #include <unordered_map>
 
@@ -34,22 +36,31 @@ static void append_symbol(SymbolList *l, Symbol *s) {
     global_index[s->type].emplace(std::string_view(s->name), GlobalSlot{s, l->count});
 }
 
+// A name buffer for len bytes and the terminator, with room to spare so that
+// the record, once released, takes the other names of a subroutine's
+// locals without a new allocation.
+static char *new_name_buffer(size_t len) {
+  size_t size = len + 1 < 48 ? 48 : len + 1;
+  return (char *)my_malloc(size);
+}
+
 Symbol *create_symbol(int type, const char *name) {
   Symbol *s = free_symbols;
   size_t len = strlen(name);
   if (s) {
     free_symbols = s->next;
     // a released record keeps its name buffer (and its size) for the next use
-    if (s->name && s->size > len) {
-      memcpy(s->name, name, len + 1);
-    } else {
+    if (!s->name || s->size <= len) {
       my_free(s->name);
-      s->name = my_strdup(name);
+      s->name = new_name_buffer(len);
     }
+    memcpy(s->name, name, len + 1);
   } else {
     s = (Symbol *)my_malloc(sizeof(Symbol));
-    s->name = my_strdup(name);
+    s->name = new_name_buffer(len);
+    memcpy(s->name, name, len + 1);
   }
+  s->namelen = len;
   s->type = type;
   s->link = nullptr;
   s->next = nullptr;
@@ -93,20 +104,12 @@ void sym_set_string(Symbol *s, const char *text) {
 
 static const char *array_mark(int type) { return type == syARRAY ? "()" : ""; }
 
-static inline bool same_name(const char *a, const char *b) {
-  while (*a == *b) {
-    if (!*a) return true;
-    a++;
-    b++;
-  }
-  return false;
-}
-
 // Search one list; counts the symbols compared.
 static Symbol *search(SymbolList *l, const char *name, int type, int *compared) {
+  size_t len = strlen(name);
   for (Symbol *s = l->first; s; s = s->next) {
     (*compared)++;
-    if (s->type == type && same_name(s->name, name)) return s;
+    if (s->type == type && s->namelen == len && !memcmp(s->name, name, len)) return s;
   }
   return nullptr;
 }
@@ -122,6 +125,14 @@ static Symbol *search_global(const char *name, int type, int *compared) {
   }
   *compared += it->second.pos;
   return it->second.sym;
+}
+
+// A new symbol in the innermost list, for a name known to be missing there.
+static Symbol *create_local(const char *name, int type) {
+  Symbol *s = create_symbol(type, name);
+  append_symbol(symhead, s);
+  if (infolevel >= L_DEBUG) error(L_DEBUG, strf("created local symbol %s%s", name, array_mark(type)));
+  return s;
 }
 
 Symbol *get_sym(const char *name, int type, int mode) {
@@ -146,12 +157,7 @@ Symbol *get_sym(const char *name, int type, int mode) {
     }
     return found->link ? found->link : found;
   }
-  if (mode == SYM_LOCAL) {
-    Symbol *s = create_symbol(type, name);
-    append_symbol(symhead, s);
-    if (infolevel >= L_DEBUG) error(L_DEBUG, strf("created local symbol %s%s", name, array_mark(type)));
-    return s;
-  }
+  if (mode == SYM_LOCAL) return create_local(name, type);
   if (mode == SYM_GLOBAL) {
     Symbol *s = create_symbol(type, name);
     append_symbol(symroot, s);
@@ -172,6 +178,7 @@ static void free_contents(Symbol *s) {
   } else if (s->type == syARRAY) {
     if (infolevel >= L_DEBUG) error(L_DEBUG, strf("removing array symbol '%s()'", s->name));
     ArrayRecord *a = (ArrayRecord *)s->payload;
+    if (a && a->kind == 's') forget_element_lengths();
     if (a) {
       if (a->dims > 0 && a->elements) {
         if (a->kind == 's') {
@@ -203,7 +210,7 @@ void popsymlist(void) {
   for (Symbol *s = l->first; s;) {
     Symbol *nx = s->next;
     free_contents(s);
-    s->size = s->name ? strlen(s->name) + 1 : 0;  // the name buffer's size, for reuse
+    s->size = s->name ? malloc_usable_size(s->name) - 4 : 0;  // the name buffer's size, for reuse
     s->next = free_symbols;
     free_symbols = s;
     n++;
@@ -241,7 +248,7 @@ void run::makelocal(Command *c) {
     error(L_ERROR, strf("local variable '%s' already defined within this subroutine", strip(c->name)));
     return;
   }
-  get_sym(c->name, c->iarg1, SYM_LOCAL);
+  if (c->name) create_local(c->name, c->iarg1);  // what get_sym's SYM_LOCAL does for a missing name
 }
 
 void run::makestatic(Command *c) {

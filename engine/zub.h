@@ -84,6 +84,7 @@ struct Symbol {
   double value;
   char *sized;     // the string payload whose length is `size` (null: not known)
   size_t size;
+  size_t namelen;  // strlen(name)
 };
 
 struct SymbolList {

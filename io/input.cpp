@@ -1,6 +1,7 @@
 // INPUT and LINE INPUT: console lines (plain or through the terminal), one
 // character at a time from the console or a file, items split at blanks.
 #include <cstring>
+#include <stdio_ext.h>
 
 #include "io.h"
 #include "../engine/handlers.h"
@@ -46,7 +47,7 @@ static int onechar(void) {
       ch = (unsigned char)*currchar;
       if (ch) currchar++;
     } else if (cinstr) {
-      ch = getc(cinstr);
+      ch = getc_unlocked(cinstr);  // only the program's thread reads its files
       if (ch == EOF) return 0;
     } else {
       return 0;
@@ -85,7 +86,24 @@ void run::myread(Command *c) {
     push_item(kind, item);
     return;
   }
-  if (cinstr != stdin) fflush(stdout);
+  if (cinstr != stdin && __fpending(stdout)) fflush(stdout);
+  if (line && cinstr && cinstr != stdin) {
+    // a line of a file, read straight from the stream's buffer: the same
+    // bytes as onechar gives, up to the same length
+    FILE *f = cinstr;
+    for (;;) {
+      int ch = getc_unlocked(f);
+      if (ch == EOF || ch == '\n' || ch == 0) break;
+      if (!read_controls && ch != '\t' && (ch < 32 || ch == 127)) continue;
+      if (item.size() + 1 >= sizeof linebuffer) {
+        ungetc(ch, f);
+        break;
+      }
+      item.push_back((char)ch);
+    }
+    push_item(kind, item);
+    return;
+  }
   if (!line) {
     int ch;
     do ch = onechar();

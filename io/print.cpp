@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <stdio_ext.h>
 
 #include "io.h"
 #include "../builtins/builtins.h"
@@ -66,10 +67,32 @@ void onestring_n(const char *text, size_t len) {
 
 void onestring(const char *text) { onestring_n(text, strlen(text)); }
 
+// Writes the text PRINT gives a number into buf (at least 40 bytes) and
+// returns its length: whole numbers of 32 bits by their digits, without a
+// formatting pass, everything else as %g.
+static size_t number_chars(char *buf, double x, bool space) {
+  char *p = buf;
+  if (space) *p++ = ' ';
+  if (x == trunc(x) && x > -2147483648.0 && x < 2147483647.0) {
+    long v = (long)x;
+    unsigned long u = v < 0 ? (unsigned long)-v : (unsigned long)v;
+    char digits[24];
+    int n = 0;
+    do digits[n++] = (char)('0' + u % 10);
+    while (u /= 10);
+    if (v < 0) *p++ = '-';
+    while (n) *p++ = digits[--n];
+    *p = 0;
+    return (size_t)(p - buf);
+  }
+  int n = snprintf(p, 32, "%g", unsigned_nan(x));
+  return (size_t)(p - buf) + (size_t)(n < 0 ? 0 : n);
+}
+
 std::string number_text(double x, bool space) {
-  const char *sep = space ? " " : "";
-  if (x == trunc(x) && x > -2147483648.0 && x < 2147483647.0) return strf("%s%ld", sep, (long)x);
-  return strf("%s%g", sep, unsigned_nan(x));
+  char buf[48];
+  size_t n = number_chars(buf, x, space);
+  return std::string(buf, n);
 }
 
 void run::print(Command *c) {
@@ -77,7 +100,8 @@ void run::print(Command *c) {
   switch (c->iarg2) {
     case 'd': {
       double x = pop(stNUMBER)->value;
-      onestring(number_text(x, last == 'd').c_str());
+      char buf[48];
+      onestring_n(buf, number_chars(buf, x, last == 'd'));
       last = 'd';
       break;
     }
@@ -131,7 +155,7 @@ void run::pushstream(Command *c) {
     push_number(currstr);  // keeps the stack balanced for the restore
     return;
   }
-  if (n != STDIO_STREAM) fflush(stdout);  // the console output comes first
+  if (n != STDIO_STREAM && __fpending(stdout)) fflush(stdout);  // the console output comes first
   if (!c->iarg1) n = -n;
   push_number(currstr);
   if (infolevel >= L_DEBUG) error(L_DEBUG, strf("pushing %d on stack, switching to %d", currstr, n));

@@ -58,7 +58,7 @@ static void report_write_error(FILE *f, int err) {
 
 void write_checked(FILE *f, const char *text, size_t len) {
   errno = 0;
-  if (fwrite(text, 1, len, f) != len || ferror(f)) report_write_error(f, errno);
+  if (fwrite_unlocked(text, 1, len, f) != len || ferror_unlocked(f)) report_write_error(f, errno);
 }
 
 // At the end of the run: what the buffers still hold must reach the files.

@@ -16,10 +16,12 @@ Two kinds of file:
       // stdin: a line of input  (one line each; several lines accumulate)
       // env: NAME=value
       // timeout: 20             (seconds, default 10)
-      // also-plain              (run a second time with -infolevel debug, where
-                                  every command runs unfused, and require the
-                                  same stdout and exit code; stderr, the trace,
-                                  is not compared)
+      // also-plain              (run again with -infolevel debug, where every
+                                  command runs unfused, and require the same
+                                  stdout and exit code (stderr, the trace, is
+                                  not compared); and with ZUB_TIER_TEST set to
+                                  plain, step and random points, requiring the
+                                  same stdout, stderr and exit code)
 
   In `args`, `argv`, `stdin` and `env`, `{tmp}` stands for a fresh folder
   made for this run and removed after it (for files a program writes).
@@ -56,6 +58,8 @@ import subprocess
 import sys
 import tempfile
 
+# the modes of ZUB_TIER_TEST an also-plain program also runs in
+TIER_TESTS = ["plain", "step", "random:1", "random:2"]
 PROG_DIRECTIVE = re.compile(r"//\s*(expect-stderr-match|expect-stderr|expect-match|expect-noeol|expect-exit|expect|also-plain|args|argv|stdin|env|timeout)(?::\s?|\s*$)(.*)$")
 
 
@@ -176,9 +180,14 @@ def run_program(path, zub):
         env = {k: sub(v) for k, v in env.items()}
         cmd = [zub] + [sub(a) for a in args] + [os.path.basename(path)] + [sub(a) for a in argv]
         rc, out, err = run(cmd, sub("".join(stdin)), os.path.dirname(os.path.abspath(path)), env, timeout)
+        tiers = []
         if also_plain:
             cmd2 = cmd[:1 + len(args)] + ["-infolevel", "debug"] + cmd[1 + len(args):]
-            rc2, out2, _ = run(cmd2, sub("".join(stdin)), os.path.dirname(os.path.abspath(path)), env, timeout * 3)
+            rc2, out2, _ = run(cmd2, sub("".join(stdin)), os.path.dirname(os.path.abspath(path)), env, timeout * 6)
+            for mode in TIER_TESTS:
+                r = run(cmd, sub("".join(stdin)), os.path.dirname(os.path.abspath(path)),
+                        dict(env, ZUB_TIER_TEST=mode), timeout * 3)
+                tiers.append((mode, r))
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
     ok = check(os.path.basename(path), rc, out, err, exp)
@@ -188,6 +197,16 @@ def run_program(path, zub):
         print("    --- stdout ---")
         print("    " + out2.replace("\n", "\n    "))
         return False
+    times = lambda t: re.sub(r"compilation time \d+ second\(s\), execution \d+", "", t or "")
+    for mode, (rc3, out3, err3) in tiers if ok else []:
+        if (rc3, out3, times(err3)) != (rc, out, times(err)):
+            print(f"FAIL {os.path.basename(path)}: run with ZUB_TIER_TEST={mode} differs")
+            print(f"    exit code {rc3}, expected {rc}")
+            print("    --- stdout ---")
+            print("    " + out3.replace("\n", "\n    "))
+            print("    --- stderr ---")
+            print("    " + err3.replace("\n", "\n    "))
+            return False
     return ok
 
 

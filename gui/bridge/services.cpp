@@ -1,12 +1,27 @@
 // The services family in the interpreter: alerts, the clipboard, printing,
 // launching, file panels, sound, the mouse pointer, localisation, threads
 // and the desktop and deskbar metrics for peek.
+#include <cstdlib>
+#include <ctime>
 #include <string>
+#include <unistd.h>
 
 #include "bridge.h"
 #include "rows.h"
+#include "services.h"
 
 namespace {
+
+// Marks this interpreter's environment before any thread or child exists:
+// its pid and the time it started, unique while it runs.
+struct ProcessMark {
+  ProcessMark() {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    std::string v = std::to_string(getpid()) + "." + std::to_string(t.tv_sec) + "." + std::to_string(t.tv_nsec);
+    setenv(ZUB_PROCESS_MARK, v.c_str(), 1);
+  }
+} process_mark;
 
 std::string localize_catalogue;
 

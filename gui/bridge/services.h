@@ -5,6 +5,11 @@
 
 #include <string>
 
+// The environment variable that marks the processes the interpreter starts:
+// set at start-up to a value of its own, inherited by every child, so that
+// thread remove can tell them from processes that merely share its group.
+#define ZUB_PROCESS_MARK "ZUB_TEAM"
+
 class GuiServices {
  public:
   virtual ~GuiServices() {}

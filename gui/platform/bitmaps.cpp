@@ -6,6 +6,7 @@
 #include "views.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QFileIconProvider>
@@ -23,6 +24,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // ------------------------------------------------------------ sizes
 
@@ -119,17 +124,38 @@ bool platform_opaque(const QImage &img) {
 static QImage read_tga(const QByteArray &d);
 
 int platform_load_image(const std::string &path, QImage &out) {
+  if (path.empty()) return 1;
   QString p = QString::fromStdString(path);
-  QFileInfo info(p);
-  QFile file(p);
-  if (path.empty() || info.isDir() || !file.open(QIODevice::ReadOnly)) return 1;
-  if (QImageReader::supportedImageFormats().isEmpty()) return 2;
-  QImageReader reader(&file);
-  QImage img = reader.read();
-  if (img.isNull()) {
-    file.seek(0);
-    img = read_tga(file.read(64 * 1024 * 1024 + 18 + 255));
+  if (!p.startsWith('/')) p = "./" + p;  // a file in the working folder, never a resource
+  // opened without waiting for a writer, so that a pipe nobody writes to
+  // reads as empty instead of hanging the program
+  int fd = ::open(p.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return 1;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return 1;
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  QFile file;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return 1;
+  }
+  if (QImageReader::supportedImageFormats().isEmpty()) return 2;
+  const qint64 most = 64 * 1024 * 1024 + 18 + 255;
+  // what is not a plain file is read once into memory, where it can seek
+  QByteArray data;
+  QBuffer buf(&data);
+  QIODevice *dev = &file;
+  if (!S_ISREG(st.st_mode)) {
+    data = file.read(most);
+    buf.open(QIODevice::ReadOnly);
+    dev = &buf;
+  }
+  QImageReader reader(dev);
+  QImage img = reader.read();
+  if (img.isNull() && dev->seek(0)) img = read_tga(dev->read(most));
   if (img.isNull()) return 3;
   if (img.width() > max_side || img.height() > max_side) return 4;
   out = img.convertToFormat(QImage::Format_ARGB32);
@@ -182,22 +208,38 @@ static QImage read_tga(const QByteArray &d) {
   return img;
 }
 
+// The encoded file, whole in memory, so that a codec that fails halfway (or
+// reports success after a write error) never reaches the target.
+static bool encode_image(const QImage &img, const char *format, QByteArray &bytes) {
+  QBuffer buf(&bytes);
+  if (!buf.open(QIODevice::WriteOnly)) return false;
+  if (!strcmp(format, "tga")) return write_tga(img, buf);
+  QImageWriter writer(&buf, format);
+  QImage out = img;
+  // formats without an alpha channel get the colours as they are
+  if (!strcmp(format, "jpg") || !strcmp(format, "ppm")) out = img.convertToFormat(QImage::Format_RGB32);
+  if (!strcmp(format, "jpg")) writer.setQuality(95);
+  return writer.canWrite() && writer.write(out) && !bytes.isEmpty();
+}
+
 bool platform_save_image(const QImage &img, const std::string &path, const char *format) {
   if (img.isNull() || path.empty()) return false;
-  QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  bool ok;
-  if (!strcmp(format, "tga")) {
-    ok = write_tga(img, file);
-  } else {
-    QImageWriter writer(&file, format);
-    QImage out = img;
-    // formats without an alpha channel get the colours as they are
-    if (!strcmp(format, "jpg") || !strcmp(format, "ppm")) out = img.convertToFormat(QImage::Format_RGB32);
-    if (!strcmp(format, "jpg")) writer.setQuality(95);
-    ok = writer.canWrite() && writer.write(out);
+  QByteArray bytes;
+  if (!encode_image(img, format, bytes)) return false;
+  QString p = QString::fromStdString(path);
+  if (!p.startsWith('/')) p = "./" + p;  // never a resource path
+  struct stat st;
+  if (stat(p.toLocal8Bit().constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    // a device or a pipe has no content to keep: written as it is, never
+    // replaced by a file
+    if (S_ISDIR(st.st_mode)) return false;
+    QFile dev(p);
+    if (!dev.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+    return dev.write(bytes) == bytes.size();
   }
-  if (!ok) {
+  QSaveFile file(p);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  if (file.write(bytes) != bytes.size() || !file.flush()) {
     file.cancelWriting();
     return false;
   }

@@ -26,18 +26,26 @@ bool PPattern::operator==(const PPattern &o) const { return !memcmp(rows, o.rows
 // What a shape is filled with: a plain colour (the fast path) or a
 // pattern's brush.
 struct Fill {
-  const QColor *colour = nullptr;
+  bool plain = false;
+  QColor colour;
   QBrush brush;
-  QBrush Brush() const { return colour ? QBrush(*colour) : brush; }
+  QBrush Brush() const { return plain ? QBrush(colour) : brush; }
 };
 
 static Fill brush_of(const PPen &pen, const PPattern &pat) {
+  // a screen keeps no alpha: copying onto it writes the colours as they are
+  auto shown = [&](QColor c) {
+    if (pen.screen && pen.copyMode) c.setAlpha(255);
+    return c;
+  };
   Fill f;
-  if (pat.SolidHigh()) f.colour = &pen.high;
-  if (pat.SolidLow()) f.colour = &pen.low;
-  if (f.colour) return f;
+  if (pat.SolidHigh() || pat.SolidLow()) {
+    f.plain = true;
+    f.colour = shown(pat.SolidHigh() ? pen.high : pen.low);
+    return f;
+  }
   QImage tex(8, 8, QImage::Format_ARGB32);
-  QRgb hi = pen.high.rgba(), lo = pen.low.rgba();
+  QRgb hi = shown(pen.high).rgba(), lo = shown(pen.low).rgba();
   for (int j = 0; j < 8; j++)
     for (int i = 0; i < 8; i++) tex.setPixel(i, j, (pat.rows[j] & (0x80 >> i)) ? hi : lo);
   f.brush = QBrush(tex);
@@ -213,8 +221,8 @@ static void fill_pixels(QPainter &p, const Fill &b, int l, int t, int r, int bo)
   if (r < l) std::swap(l, r);
   if (bo < t) std::swap(t, bo);
   QRect r2(l, t, r - l + 1, bo - t + 1);
-  if (b.colour)
-    p.fillRect(r2, *b.colour);
+  if (b.plain)
+    p.fillRect(r2, b.colour);
   else
     p.fillRect(r2, b.brush);
 }
@@ -398,6 +406,19 @@ QRect platform_bounds(double x1, double y1, double x2, double y2) {
   int l = clampi(std::floor(std::min(x1, x2))) - 2, t = clampi(std::floor(std::min(y1, y2))) - 2;
   int r = clampi(std::ceil(std::max(x1, x2))) + 2, b = clampi(std::ceil(std::max(y1, y2))) + 2;
   return QRect(QPoint(l, t), QPoint(r, b));
+}
+
+QRect platform_pixels(double x1, double y1, double x2, double y2) {
+  auto p = [](double v) { return px(std::clamp(v, -1e7, 1e7)); };
+  return QRect(QPoint(p(std::min(x1, x2)), p(std::min(y1, y2))), QPoint(p(std::max(x1, x2)), p(std::max(y1, y2))));
+}
+
+QRect platform_ellipse_pixels(double cx, double cy, double rx, double ry) {
+  // as platform_ellipse rasterises it
+  int x0 = px(std::clamp(cx, -1e7, 1e7)), y0 = px(std::clamp(cy, -1e7, 1e7));
+  int ax = std::min((int)std::floor(std::min(std::fabs(rx), 1e7) + 0.5), 1 << 20);
+  int ay = std::min((int)std::floor(std::min(std::fabs(ry), 1e7) + 0.5), 1 << 20);
+  return QRect(QPoint(x0 - ax, y0 - ay), QPoint(x0 + ax, y0 + ay));
 }
 
 QPoint platform_scroll_shift(const QPoint &o) {

@@ -63,6 +63,7 @@ QColor platform_tint(const QColor &c, double factor);
 struct PPen {
   QColor high{0, 0, 0, 255}, low{255, 255, 255, 255};
   bool copyMode = true;  // copy, else alpha blending
+  bool screen = false;   // paints a view, whose pixels are opaque
   PFont font = platform_font_plain();
 };
 
@@ -87,5 +88,9 @@ void platform_image(QPainter &p, const QImage &img, double x1, double y1, double
 // within reach so that extreme scroll values cannot overflow.
 QPoint platform_scroll_shift(const QPoint &origin);
 
-// The rectangle a shape's pixels lie in, for invalidation.
+// The rectangle a shape's pixels lie in, with a margin, for invalidation.
 QRect platform_bounds(double x1, double y1, double x2, double y2);
+// The pixels a line, rectangle, curve (by its control points) or picture
+// between those corners paints, exactly; those of an ellipse.
+QRect platform_pixels(double x1, double y1, double x2, double y2);
+QRect platform_ellipse_pixels(double cx, double cy, double rx, double ry);

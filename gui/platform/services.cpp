@@ -13,6 +13,7 @@
 #include <semaphore.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -119,15 +120,37 @@ static bool stat_of(pid_t pid, pid_t &ppid, pid_t &pgrp, unsigned long long &sta
   return true;
 }
 
+// whether the environment of `pid` holds this interpreter's mark, which
+// every process it starts inherits
+static bool carries_mark(pid_t pid) {
+  const char *mark = getenv(ZUB_PROCESS_MARK);
+  if (!mark || !*mark) return false;
+  std::string env, want = std::string(ZUB_PROCESS_MARK) + "=" + mark;
+  // a process caught in the middle of exec shows an empty environment for a
+  // moment: look again before deciding
+  for (int tries = 0;; tries++) {
+    if (!read_file("/proc/" + std::to_string(pid) + "/environ", env)) return false;
+    if (!env.empty() || tries == 5) break;
+    usleep(10000);
+  }
+  for (size_t at = 0; at < env.size();) {
+    size_t end = env.find('\0', at);
+    if (end == std::string::npos) end = env.size();
+    if (env.compare(at, end - at, want) == 0) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
 bool platform_started_here(pid_t pid) {
   pid_t self = getpid(), ppid, pgrp, myParent, myGroup;
   unsigned long long start, myStart;
   if (pid <= 0 || pid == self) return false;
   if (!stat_of(pid, ppid, pgrp, start) || !stat_of(self, myParent, myGroup, myStart)) return false;
-  // what the shell of a system call left running stays in this group; a
-  // process of the group that was there before this one is not this
-  // program's
-  if (pgrp == myGroup && pgrp != pid && start >= myStart && pid != myParent) return true;
+  // what the shell of a system call left running is no longer a
+  // descendant, but still carries the mark; a process that merely shares
+  // this one's group (a pipeline, the script that started it) does not
+  if (start >= myStart && pid != myParent && carries_mark(pid)) return true;
   for (int depth = 0; depth < 256 && ppid > 1; depth++) {
     if (ppid == self) return true;
     if (!stat_of(ppid, ppid, pgrp, start)) return false;
@@ -192,10 +215,32 @@ long platform_process_with(const std::string &cmdline) {
 
 static const char *settings_header = "zub page setup";
 
-int platform_read_page_settings(const std::string &file, QPrinter &printer) {
-  std::ifstream in(file);
+bool platform_load_page_settings(const std::string &file, std::string &text) {
+  // the settings are a few short lines: more than this is not a settings
+  // file, and is not read on
+  enum { limit = 64 * 1024 };
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  text.resize(limit);
+  in.read(&text[0], limit);
+  text.resize((size_t)in.gcount());
+  return text.compare(0, strlen(settings_header) + 1, std::string(settings_header) + "\n") == 0;
+}
+
+// The PDF file the settings name: only a file name, placed beside the
+// settings file, and only one ending in .pdf, so that a settings file
+// cannot make printing write over anything else.
+static std::string pdf_beside(const std::string &file, const std::string &output) {
+  std::string name = output.substr(output.rfind('/') == std::string::npos ? 0 : output.rfind('/') + 1);
+  if (name.size() <= 4 || strcasecmp(name.c_str() + name.size() - 4, ".pdf") != 0) return "";
+  size_t slash = file.rfind('/');
+  return slash == std::string::npos ? name : file.substr(0, slash + 1) + name;
+}
+
+int platform_apply_page_settings(const std::string &file, const std::string &text, QPrinter &printer) {
+  std::istringstream in(text);
   std::string line;
-  if (!in || !std::getline(in, line) || line != settings_header) return 1;
+  std::getline(in, line);
   std::string name, output, orientation = "portrait";
   double w = 0, h = 0, ml = 0, mt = 0, mr = 0, mb = 0;
   while (std::getline(in, line)) {
@@ -203,7 +248,7 @@ int platform_read_page_settings(const std::string &file, QPrinter &printer) {
     if (eq == std::string::npos) continue;
     std::string key = line.substr(0, eq), value = line.substr(eq + 1);
     if (key == "printer") name = value;
-    else if (key == "output") output = value;
+    else if (key == "output") output = pdf_beside(file, value);
     else if (key == "orientation") orientation = value;
     else if (key == "page") sscanf(value.c_str(), "%lf %lf", &w, &h);
     else if (key == "margins") sscanf(value.c_str(), "%lf %lf %lf %lf", &ml, &mt, &mr, &mb);
@@ -216,13 +261,16 @@ int platform_read_page_settings(const std::string &file, QPrinter &printer) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(output));
   }
-  if (w > 0 && h > 0 && w < 100000 && h < 100000) {
+  // a page smaller than an inch, or with less than an inch inside its
+  // margins, is damage: at a line or two a page, a text would print on
+  // thousands of them
+  if (w >= 72 && h >= 72 && w < 100000 && h < 100000) {
     QPageLayout layout(QPageSize(QSizeF(w, h), QPageSize::Point, QString(), QPageSize::ExactMatch),
                        orientation == "landscape" ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0), QPageLayout::Point);
     layout.setMinimumMargins(QMarginsF(0, 0, 0, 0));
     QMarginsF m(ml, mt, mr, mb);
-    if (ml >= 0 && mt >= 0 && mr >= 0 && mb >= 0 && ml + mr < w && mt + mb < h) layout.setMargins(m);
+    if (ml >= 0 && mt >= 0 && mr >= 0 && mb >= 0 && w - ml - mr >= 72 && h - mt - mb >= 72) layout.setMargins(m);
     printer.setPageLayout(layout);
   }
   return 0;
@@ -237,7 +285,8 @@ void platform_write_page_settings(const std::string &file, QPrinter &printer) {
   out << settings_header << "\n";
   out << "printer=" << (printer.outputFormat() == QPrinter::PdfFormat ? "" : printer.printerName().toStdString())
       << "\n";
-  out << "output=" << printer.outputFileName().toStdString() << "\n";
+  std::string output = printer.outputFileName().toStdString();
+  out << "output=" << output.substr(output.rfind('/') == std::string::npos ? 0 : output.rfind('/') + 1) << "\n";
   out << "page=" << size.width() << " " << size.height() << "\n";
   out << "orientation=" << (l.orientation() == QPageLayout::Landscape ? "landscape" : "portrait") << "\n";
   out << "margins=" << m.left() << " " << m.top() << " " << m.right() << " " << m.bottom() << "\n";

@@ -8,6 +8,8 @@
 #include <string>
 #include <sys/types.h>
 
+#include "../bridge/services.h"
+
 class QPrinter;
 
 // Opens `dialog` (GUI thread) and waits on the calling thread until it is
@@ -20,7 +22,7 @@ void platform_run_dialog(QDialog *dialog, const std::function<void(QDialog *, in
 void platform_open(const std::string &target);
 
 // Whether `pid` is a process this one started: a descendant, or one left
-// running in this process's group, started after it (not its leader).
+// running that was started after it and carries its mark.
 bool platform_started_here(pid_t pid);
 // Whether `tid` is a thread of this process.
 bool platform_own_thread(pid_t tid);
@@ -30,8 +32,11 @@ long platform_thread_named(const std::string &name);
 // blanks) is `cmdline`; processes without one are skipped; -1 when none.
 long platform_process_with(const std::string &cmdline);
 
-// Page settings: the printer's name, output file, page size, orientation
-// and margins. Reading gives 0, 1 when the file holds no settings, 2 when
-// they name a printer that is not there.
-int platform_read_page_settings(const std::string &file, QPrinter &printer);
+// Page settings: the printer's name, the PDF file's name (kept beside the
+// settings file), page size, orientation and margins. Loading reads the
+// first 64 KiB of `file` (any thread) and tells whether they are settings;
+// applying them (GUI thread) gives 0, or 2 when they name a printer that
+// is not there.
+bool platform_load_page_settings(const std::string &file, std::string &text);
+int platform_apply_page_settings(const std::string &file, const std::string &text, QPrinter &printer);
 void platform_write_page_settings(const std::string &file, QPrinter &printer);

@@ -9,11 +9,18 @@
 QString platform_from_bytes(const std::string &text) {
   QString t = QString::fromStdString(text);
   t.replace(QLatin1Char('\r'), QChar(PLATFORM_CR));
+  for (const PlatformKept &k : platform_kept) t.replace(QChar(k.written), QChar(k.kept));
   return t;
 }
 
-std::string platform_to_bytes(QString text) {
+// the characters kept in place of line breaks, as they were written
+static void written_back(QString &text) {
   text.replace(QChar(PLATFORM_CR), QLatin1Char('\r'));
+  for (const PlatformKept &k : platform_kept) text.replace(QChar(k.kept), QChar(k.written));
+}
+
+std::string platform_to_bytes(QString text) {
+  written_back(text);
   return text.toStdString();
 }
 
@@ -63,7 +70,7 @@ PlatformTextView::PlatformTextView(QWidget *parent, const PRect &f, const QStrin
 QString PlatformTextView::Text() const {
   QString t = document()->toRawText();
   t.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-  t.replace(QChar(PLATFORM_CR), QLatin1Char('\r'));
+  written_back(t);
   return t;
 }
 

@@ -12,6 +12,14 @@
 // Qt takes a carriage return for a line break; the editor keeps each one
 // as this private character, shown as a mark and read back as "\r".
 enum : char16_t { PLATFORM_CR = 0xE00D };
+// Qt also ends a line at the paragraph separator and at its two frame
+// marks (U+2029, U+FDD0, U+FDD1): the editor keeps those as the private
+// characters of this table, as wide in UTF-8, and reads them back as they
+// were written.
+struct PlatformKept {
+  char16_t written, kept;
+};
+inline constexpr PlatformKept platform_kept[] = {{0x2029, 0xE029}, {0xFDD0, 0xE0D0}, {0xFDD1, 0xE0D1}};
 QString platform_from_bytes(const std::string &text);
 std::string platform_to_bytes(QString text);
 // Bytes of UTF-8 that the UTF-16 text s[0, n) takes.

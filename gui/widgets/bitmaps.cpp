@@ -30,9 +30,11 @@ static NamedBitmap &existing_bitmap(const char *name) {
   return *b;
 }
 
-// A picture of that size or a GUI error naming the size.
+// A picture of that size or a GUI error naming the size. A fraction of a
+// pixel counts as a whole one, as the bitmap's bounds (0, 0, w - 1, h - 1)
+// span ceil(w - 1) + 1 pixels.
 static QImage picture(double w, double h, const char *what) {
-  QImage img = platform_picture(w, h);
+  QImage img = platform_picture(std::ceil(w), std::ceil(h));
   if (img.isNull()) throw GuiError(std::string("Invalid ") + what + " size " + platform_size_text(w, h));
   return img;
 }
@@ -92,7 +94,7 @@ bool canvas_mouse_text(const char *name, std::string &out) {
 void BitmapsPart::Canvas(double x1, double y1, double x2, double y2, const char *id, const char *view) {
   ZubView *v = app.FindView(view, "VIEW");
   PRect f(x1, y1, x2, y2);
-  QImage img = picture(std::trunc(f.Width()) + 1, std::trunc(f.Height()) + 1, "canvas");
+  QImage img = picture(f.Width() + 1, f.Height() + 1, "canvas");
   ZubWindow *win = v->window;
   uint32_t mode = win->LayoutMode();
   ZubBitmapView *c = nullptr;
@@ -145,8 +147,7 @@ static void add_icon(const char *id, int size, const QImage &icon) {
 }
 
 void BitmapsPart::BitmapGet(double size, const char *id, const char *path) {
-  picture(size, size, "icon");  // checks the size
-  int s = (int)size;
+  int s = picture(size, size, "icon").width();  // checks the size
   QImage icon;
   std::string p = path ? path : "";
   platform_call([&] { icon = platform_file_icon(p, 32); });
@@ -219,10 +220,10 @@ static void put_picture(ZubApplication &app, const QImage &img, double x1, doubl
     {
       std::lock_guard<std::mutex> g(v->window->lock);
       ViewDrawing &d = v->drawing;
-      // a picture that hides the whole view hides every record before it
-      if (opaque && std::floor(std::min(x1, x2) + 0.5) <= 0 && std::floor(std::min(y1, y2) + 0.5) <= 0 &&
-          std::floor(std::max(x1, x2) + 0.5) >= d.size.width() - 1 &&
-          std::floor(std::max(y1, y2) + 0.5) >= d.size.height() - 1) {
+      // an opaque picture over everything drawn so far hides the records
+      // before it: they go, so that an animation stays the same size
+      QRect pixels = platform_pixels(x1, y1, x2, y2);
+      if (opaque && d.Hides(pixels)) {
         PPen pen = d.pen;
         d.Reset(pen.low, pen.high, pen.font);
       }
@@ -231,7 +232,7 @@ static void put_picture(ZubApplication &app, const QImage &img, double x1, doubl
       r.c[0] = (float)x1, r.c[1] = (float)y1, r.c[2] = (float)x2, r.c[3] = (float)y2;
       r.aux = (int32_t)d.images.size();
       d.images.push_back(img);
-      d.Append(r);
+      d.Append(r, pixels);
     }
     platform_repaint(v, v->drawing.repaint, v->window->lock, area);
     return;

@@ -4,12 +4,12 @@
 // messages each control posts when the user works it.
 #include "controls.h"
 
-#include <QFileInfo>
 
 #include <cmath>
 #include <cstring>
 #include <strings.h>
 
+#include "../platform/bitmaps.h"
 #include "../platform/lists.h"
 #include "application.h"
 
@@ -41,12 +41,11 @@ void add_widget(ZubApplication *app, const char *view, const char *id, bool layo
 }
 
 QImage control_image(const char *name) {
-  if (!name || !*name) return QImage();
-  // a relative name is a file in the current folder, never a resource
-  QString path = QString::fromStdString(name);
-  if (!path.startsWith('/')) path = "./" + path;
-  if (!QFileInfo(path).isFile()) return QImage();
-  return QImage(path);
+  // the same loader as the bitmaps family's, so that every picture a
+  // program can load into a bitmap (TGA included) shows on a button
+  QImage img;
+  if (!name || !*name || platform_load_image(name, img) != 0) return QImage();
+  return img;
 }
 
 int last_word(const char *text, const char *const *words, int n) {

@@ -33,6 +33,7 @@ static DrawRecord colour_record(bool high, const QColor &c) {
 
 void ViewDrawing::Reset(const QColor &low, const QColor &high, const PFont &font) {
   generation++;
+  extent = QRect();
   records.clear();
   texts.clear();
   images.clear();
@@ -40,6 +41,11 @@ void ViewDrawing::Reset(const QColor &low, const QColor &high, const PFont &font
   SetColour(false, low);
   SetColour(true, high);
   SetFont(font);
+}
+
+bool ViewDrawing::Hides(const QRect &pixels) const {
+  QRect seen = extent & QRect(0, 0, 1 << 30, 1 << 30);
+  return seen.isEmpty() || pixels.contains(seen);
 }
 
 void ViewDrawing::SetColour(bool high, const QColor &c) {
@@ -134,6 +140,7 @@ void drawing_paint(ZubView *v, QPaintEvent *e) {
     c.image = QImage();
     wp.fillRect(e->rect(), bg);
     PPen pen;
+    pen.screen = true;
     draw_all(wp, pen);
     return;
   }
@@ -144,6 +151,7 @@ void drawing_paint(ZubView *v, QPaintEvent *e) {
     c.image.fill(bg);
     c.origin = v->scrollOrigin;
     c.pen = PPen();
+    c.pen.screen = true;
   }
   if (!b.records.empty()) {
     QPainter p(&c.image);
@@ -157,10 +165,10 @@ void drawing_resized(ZubView *v, const QSize &size) {
   v->drawing.size = size;
 }
 
-void draw_record(ZubView *v, const DrawRecord &r, const QRect &area) {
+void draw_record(ZubView *v, const DrawRecord &r, const QRect &pixels, const QRect &area) {
   {
     std::lock_guard<std::mutex> g(v->window->lock);
-    v->drawing.Append(r);
+    v->drawing.Append(r, pixels);
     platform_repaint_add(v->drawing.repaint, area);
   }
   platform_repaint_request(v, v->drawing.repaint, v->window->lock);
@@ -196,10 +204,10 @@ void draw_into(const DrawTarget &t, const QRect &area, const std::function<void(
 // A coordinate held within reach, NaN as 0.
 static double co(double v) { return platform_coord(v); }
 
-static void shape(ZubApplication &app, const char *target, DrawRecord r, const QRect &area) {
+static void shape(ZubApplication &app, const char *target, DrawRecord r, const QRect &pixels, const QRect &area) {
   DrawTarget t = draw_target(app, target);
   if (t.view) {
-    draw_record(t.view, r, area);
+    draw_record(t.view, r, pixels, area);
     return;
   }
   DrawBatch none;  // shapes carry no payload
@@ -217,23 +225,24 @@ static DrawRecord shape_record(uint8_t kind, std::initializer_list<double> c) {
 
 void DrawingPart::DrawDot(double x, double y, const char *target) {
   DrawRecord r = shape_record(DK_LINE, {x, y, x, y});
-  shape(app, target, r, platform_bounds(r.c[0], r.c[1], r.c[0], r.c[1]));
+  shape(app, target, r, platform_pixels(r.c[0], r.c[1], r.c[0], r.c[1]), platform_bounds(r.c[0], r.c[1], r.c[0], r.c[1]));
 }
 
 void DrawingPart::DrawLine(double x1, double y1, double x2, double y2, const char *target) {
   DrawRecord r = shape_record(DK_LINE, {x1, y1, x2, y2});
-  shape(app, target, r, platform_bounds(r.c[0], r.c[1], r.c[2], r.c[3]));
+  shape(app, target, r, platform_pixels(r.c[0], r.c[1], r.c[2], r.c[3]), platform_bounds(r.c[0], r.c[1], r.c[2], r.c[3]));
 }
 
 void DrawingPart::DrawRect(double x1, double y1, double x2, double y2, const char *target) {
   DrawRecord r = shape_record(drawState.outlineMode ? DK_RECT : DK_RECT_FILL, {x1, y1, x2, y2});
-  shape(app, target, r, platform_bounds(r.c[0], r.c[1], r.c[2], r.c[3]));
+  shape(app, target, r, platform_pixels(r.c[0], r.c[1], r.c[2], r.c[3]), platform_bounds(r.c[0], r.c[1], r.c[2], r.c[3]));
 }
 
 void DrawingPart::DrawEllipse(double x, double y, double rx, double ry, const char *target) {
   DrawRecord r = shape_record(drawState.outlineMode ? DK_ELLIPSE : DK_ELLIPSE_FILL, {x, y, rx, ry});
   const float *c = r.c;
-  shape(app, target, r, platform_bounds(c[0] - c[2], c[1] - c[3], c[0] + c[2], c[1] + c[3]));
+  shape(app, target, r, platform_ellipse_pixels(c[0], c[1], c[2], c[3]),
+        platform_bounds(c[0] - c[2], c[1] - c[3], c[0] + c[2], c[1] + c[3]));
 }
 
 void DrawingPart::DrawCircle(double x, double y, double rad, const char *target) {
@@ -246,7 +255,7 @@ void DrawingPart::DrawCurve(const double *xy, const char *target) {
   const float *c = r.c;
   double l = std::min({c[0], c[2], c[4], c[6]}), t = std::min({c[1], c[3], c[5], c[7]});
   double rt = std::max({c[0], c[2], c[4], c[6]}), b = std::max({c[1], c[3], c[5], c[7]});
-  shape(app, target, r, platform_bounds(l, t, rt, b));
+  shape(app, target, r, platform_pixels(l, t, rt, b), platform_bounds(l, t, rt, b));
 }
 
 void DrawingPart::DrawText(double x, double y, const char *text, const char *target) {
@@ -266,12 +275,14 @@ void DrawingPart::DrawText(double x, double y, const char *text, const char *tar
       r.c[1] = (float)y;
       r.aux = (int32_t)d.texts.size();
       d.texts.push_back(s);
-      d.Append(r);
       if (d.pen.font.Upright())
         area = platform_bounds(x, y - platform_font_ascent(d.pen.font), x + platform_text_width(d.pen.font, s),
                                y + platform_font_descent(d.pen.font));
       else
         area = QRect(-100000, -100000, 200000 + d.size.width(), 200000 + d.size.height());
+      // a glyph may reach past its box: the text hides nothing and is
+      // hidden only by a picture over its whole box and margin
+      d.Append(r, area);
     }
     platform_repaint(v, v->drawing.repaint, v->window->lock, area);
     return;

@@ -65,6 +65,7 @@ struct ViewDrawing {
   QColor viewColour;
   uint64_t generation = 0;
   PPen pen;     // the state the commands so far leave, for queries and clearing
+  QRect extent; // the pixels the records may paint (content coordinates)
   QSize size;   // the view's size, kept by the GUI thread
   PRepaint repaint;
 
@@ -84,6 +85,15 @@ struct ViewDrawing {
   // the font given.
   void Reset(const QColor &low, const QColor &high, const PFont &font);
   void Append(const DrawRecord &r) { records.push_back(r); }
+  // Appends a record that paints within `pixels`.
+  void Append(const DrawRecord &r, const QRect &pixels) {
+    records.push_back(r);
+    extent |= pixels;
+  }
+  // Whether an opaque picture over `pixels` hides every record so far, so
+  // that they can go: pixels left or above the origin are never shown,
+  // whatever the view's size or scroll offset.
+  bool Hides(const QRect &pixels) const;
   void SetColour(bool high, const QColor &c);
   void SetFont(const PFont &f);
 };
@@ -112,8 +122,9 @@ DrawTarget draw_target(ZubApplication &app, const char *name);
 // Paints into a bitmap or a canvas with its pen: for a canvas under its
 // window's lock, then shows the area.
 void draw_into(const DrawTarget &t, const QRect &area, const std::function<void(QPainter &, PPen &)> &fn);
-// Appends a record to a view and invalidates `area` (content coordinates).
-void draw_record(ZubView *v, const DrawRecord &r, const QRect &area);
+// Appends a record that paints within `pixels` to a view and invalidates
+// `area` (content coordinates).
+void draw_record(ZubView *v, const DrawRecord &r, const QRect &pixels, const QRect &area);
 
 // The drawing family's part of the application object.
 class DrawingPart : public GuiDrawing {

@@ -30,6 +30,17 @@
 
 namespace {
 
+// An alert shows what fits on a screen: the text is cut after 200 lines
+// or 10000 characters, with an ellipsis, as laying out more takes minutes.
+QString shown(QString t) {
+  qsizetype cut = t.size() > 10000 ? 10000 : -1;
+  for (qsizetype i = 0, lines = 0; i < t.size() && (cut < 0 || i < cut); i++)
+    if (t[i] == '\n' && ++lines == 200) cut = i;
+  if (cut < 0) return t;
+  if (cut > 0 && t[cut - 1].isHighSurrogate()) cut--;
+  return t.left(cut) + QChar(0x2026);
+}
+
 int run_alert(const char *text, const std::vector<std::string> &buttons, const char *type) {
   int result = (int)buttons.size();
   QMessageBox *box = nullptr;
@@ -37,7 +48,7 @@ int run_alert(const char *text, const std::vector<std::string> &buttons, const c
     box = new QMessageBox;
     box->setWindowTitle("Alert!");
     box->setTextFormat(Qt::PlainText);  // shown as written, never as markup
-    box->setText(QString::fromStdString(text ? text : ""));
+    box->setText(shown(QString::fromStdString(text ? text : "")));
     if (has_word(type, "info")) box->setIcon(QMessageBox::Information);
     else if (has_word(type, "idea")) box->setIcon(QMessageBox::Information);
     else if (has_word(type, "warning")) box->setIcon(QMessageBox::Warning);
@@ -125,7 +136,9 @@ bool page_setup(QPrinter &p) {
 void copy_editor(ZubText *t, QTextDocument &doc, double width) {
   doc.setDocumentMargin(0);
   doc.setDefaultFont(t->font());
-  doc.setPlainText(t->Text());
+  // the blocks as the editor has them: a carriage return stays the mark
+  // it is on the screen rather than becoming another line
+  doc.setPlainText(t->document()->toRawText());
   doc.setTextWidth(width);
   QTextBlock from = t->document()->begin();
   for (QTextBlock to = doc.begin(); to.isValid() && from.isValid(); to = to.next(), from = from.next()) {
@@ -152,12 +165,14 @@ void ServicesPart::PrinterConfig(const char *file) {
 
 int ServicesPart::Printer(const char *title, const char *file, const char *view) {
   std::unique_ptr<QPrinter> printer;
-  int status = 0;
+  std::string settings, path = file ? file : "";
+  // read here, not on the GUI thread: the file may be slow to open
+  int status = platform_load_page_settings(path, settings) ? 0 : 1;
   platform_call([&] {
     printer.reset(new QPrinter(QPrinter::HighResolution));
     printer->setDocName(QString::fromStdString(title ? title : ""));
     default_output(*printer, title);
-    status = platform_read_page_settings(file ? file : "", *printer);
+    if (status == 0) status = platform_apply_page_settings(path, settings, *printer);
   });
   if (status == 1 && !page_setup(*printer)) status = 1;
   else if (status == 1) status = 0;
@@ -234,12 +249,17 @@ void ServicesPart::Launch(const char *path) { platform_open(path ? path : ""); }
 namespace {
 
 // Shows the pointer again at the first mouse move after "Obscure".
+class Unobscure;
+// the filter of an "Obscure" not yet undone by a move
+Unobscure *obscured;
+
 class Unobscure : public QObject {
  public:
   bool eventFilter(QObject *, QEvent *e) override {
     if (e->type() == QEvent::MouseMove) {
       QGuiApplication::restoreOverrideCursor();
       qApp->removeEventFilter(this);
+      obscured = nullptr;
       deleteLater();
     }
     return false;
@@ -260,9 +280,16 @@ void ServicesPart::MouseSet(const char *option) {
     } else if (has_word(option, "Show")) {
       while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
       pointer_hidden = false;
-    } else {
+      // a later move must not undo a later "Hide"
+      if (obscured) {
+        qApp->removeEventFilter(obscured);
+        obscured->deleteLater();
+        obscured = nullptr;
+      }
+    } else if (!obscured) {
       QGuiApplication::setOverrideCursor(Qt::BlankCursor);
-      qApp->installEventFilter(new Unobscure);
+      obscured = new Unobscure;
+      qApp->installEventFilter(obscured);
     }
   });
 }

@@ -80,21 +80,39 @@ ZubText::ZubText(QWidget *parent, const PRect &frame, const QString &name)
   setPalette(p);
 }
 
+namespace {
+std::string lowered(std::string w) {
+  for (char &c : w)
+    if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
+  return w;
+}
+}  // namespace
+
+void ZubText::MakeLookup() const {
+  bool same = lookupMade && lookupCase == caseSensitive;
+  for (int k = 0; k < 4; k++) same = same && lookupSizes[k] == words[k].size();
+  if (same) return;
+  lookup.clear();
+  longest = 0;
+  // the first list that holds a word colours it: words2, words3, words1, words4
+  static const int order[4] = {1, 2, 0, 3};
+  for (int k : order)
+    for (const std::string &x : words[k]) {
+      lookup.emplace(caseSensitive ? x : lowered(x), k);
+      longest = std::max(longest, x.size());
+    }
+  for (int k = 0; k < 4; k++) lookupSizes[k] = words[k].size();
+  lookupCase = caseSensitive;
+  lookupMade = true;
+}
+
 std::vector<QRgb> ZubText::LineColours(const std::string &line) const {
   size_t n = line.size();
   std::vector<QRgb> c(n, textColor.rgb());
   for (size_t i = 0; i < n; i++)
     if (specialChars.find(line[i]) != std::string::npos) c[i] = charColor.rgb();
-  auto contains = [&](const std::vector<std::string> &list, const std::string &w) {
-    for (const std::string &x : list)
-      if (caseSensitive ? x == w : (x.size() == w.size() && !strncasecmp(x.c_str(), w.c_str(), w.size())))
-        return true;
-    return false;
-  };
-  static const int order[4] = {1, 2, 0, 3};  // words2, words3, words1, words4
-  size_t longest = 0;
-  for (const std::vector<std::string> &list : words)
-    for (const std::string &x : list) longest = std::max(longest, x.size());
+  MakeLookup();
+  if (lookup.empty()) return c;
   size_t e = 0;  // the end of the run that holds p
   for (size_t p = 0; p < n; p++) {
     if (e <= p) {
@@ -105,12 +123,9 @@ std::vector<QRgb> ZubText::LineColours(const std::string &line) const {
     if (p > 0 && letter((unsigned char)line[p - 1])) continue;
     if (e - p > longest) continue;  // longer than any listed word
     std::string w = line.substr(p, e - p);
-    for (int k : order) {
-      if (contains(words[k], w)) {
-        for (size_t i = p; i < e; i++) c[i] = wordColor[k].rgb();
-        break;
-      }
-    }
+    auto hit = lookup.find(caseSensitive ? w : lowered(w));
+    if (hit != lookup.end())
+      for (size_t i = p; i < e; i++) c[i] = wordColor[hit->second].rgb();
   }
   return c;
 }

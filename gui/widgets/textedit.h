@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "../bridge/textedit.h"
@@ -53,6 +54,13 @@ class ZubText : public PlatformTextView {
   void resizeEvent(QResizeEvent *e) override;
 
  private:
+  // the colour slot of each listed word (lower case unless caseSensitive),
+  // remade when a list grows or the case setting changes
+  mutable std::unordered_map<std::string, int> lookup;
+  mutable size_t lookupSizes[4] = {0, 0, 0, 0};
+  mutable bool lookupCase = false, lookupMade = false;
+  mutable size_t longest = 0;
+  void MakeLookup() const;
   void WordLeft(bool shift);
   void WordRight(bool shift);
   ZubHighlighter *highlighter;

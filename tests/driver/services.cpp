@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QDateTime>
 #include <QDialog>
 #include <QMessageBox>
@@ -98,11 +99,19 @@ void clipboard_is(UserAction &a) {
   if (have != a.Word(1)) a.complaint = "the clipboard holds [" + have + "]";
 }
 
+// pointer hidden|shown: checks whether the program hides the mouse pointer
+void pointer(UserAction &a) {
+  QCursor *c = QGuiApplication::overrideCursor();
+  bool hidden = c && c->shape() == Qt::BlankCursor;
+  if (hidden != (a.Word(1) == "hidden")) a.complaint = hidden ? "the pointer is hidden" : "the pointer is shown";
+}
+
 const UserVerbs verbs = {
     {"alert", true, alert},
     {"pagesetup", true, page_setup},
     {"clipboard-set", true, clipboard_set},
     {"clipboard-is", true, clipboard_is},
+    {"pointer", true, pointer},
 };
 
 }  // namespace
