@@ -3,10 +3,13 @@
 // line is split into words and performed, and the widget lookup.
 #include <QApplication>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "user.h"
 
@@ -78,8 +81,14 @@ std::string perform_action(const std::string &line) {
   return a.complaint;
 }
 
+// Two families giving one verb would leave the choice to the order of
+// static start-up: refuse to start instead.
 UserVerbs::UserVerbs(std::initializer_list<UserVerb> list) {
-  for (const UserVerb &v : list) verbs().emplace(v.name, v);
+  for (const UserVerb &v : list)
+    if (!verbs().emplace(v.name, v).second) {
+      fprintf(stderr, "the user action '%s' is registered twice\n", v.name);
+      _exit(2);
+    }
 }
 
 const std::string &UserAction::Word(size_t i) const {
