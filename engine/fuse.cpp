@@ -1271,35 +1271,53 @@ bool collect_items(Quick *q, size_t from, const char **text, size_t *len) {
 
 // Appends xl bytes to *slot, whose text has `ol` bytes; the buffer grows by
 // doubling. False when memory runs out.
-bool grow_text(char **slot, size_t ol, const char *x, size_t xl) {
+// Makes *slot hold at least `need` bytes, keeping its text; room to spare
+// when memory allows, so that appends take amortised constant time. A failure
+// is the error the plain concatenation gives for the same text.
+bool reserve_text(char **slot, size_t need) {
   char *old = *slot;
-  size_t need = ol + xl + 1;
-  char *buf = old;
-  if (!old || malloc_usable_size(old) < need) {
-    size_t cap = need < 32 ? 32 : need * 2;
-    buf = (char *)realloc(old, cap);
-    if (!buf) {
-      error(L_FATAL, strf("Can't malloc %d bytes of memory", (int)cap));
-      return false;
-    }
-    if (!old) buf[0] = 0;
+  if (old && malloc_usable_size(old) >= need) return true;
+  size_t cap = need < 32 ? 32 : need * 2;
+  char *buf = (char *)realloc(old, cap);
+  if (!buf && cap > need) buf = (char *)realloc(old, cap = need);
+  if (!buf) {
+    error(L_FATAL, strf("Can't malloc %zu bytes of memory", need));
+    return false;
   }
-  memcpy(buf + ol, x, xl);
-  buf[ol + xl] = 0;
+  if (!old) buf[0] = 0;
   *slot = buf;
   return true;
 }
 
-// Appends the n texts to the text in *slot of `ol` bytes; returns the new
-// length.
+bool grow_text(char **slot, size_t ol, const char *x, size_t xl) {
+  if (!reserve_text(slot, ol + xl + 1)) return false;
+  memcpy(*slot + ol, x, xl);
+  (*slot)[ol + xl] = 0;
+  return true;
+}
+
+// Appends the n texts (at most 64) to the text in *slot of `ol` bytes;
+// returns the new length.
 size_t append_texts(char **slot, size_t ol, const char **text, const size_t *len, size_t n) {
   bool alias = false;
   for (size_t k = 0; k < n; k++) alias |= *slot && text[k] >= *slot && text[k] <= *slot + ol;
-  if (alias) {  // an item lies in the target itself: its bytes before the append
-    std::string all;
-    for (size_t k = 0; k < n; k++) all.append(text[k], len[k]);
-    if (!grow_text(slot, ol, all.data(), all.size())) return ol;
-    return ol + all.size();
+  if (alias) {
+    // items lying in the target itself are copied from where they lie once it
+    // has grown: every one ends within the old text, before the bytes written
+    size_t off[64], total = 0;
+    for (size_t k = 0; k < n; k++) {
+      bool in = text[k] >= *slot && text[k] <= *slot + ol;
+      off[k] = in ? (size_t)(text[k] - *slot) : SIZE_MAX;
+      total += len[k];
+    }
+    if (!reserve_text(slot, ol + total + 1)) return ol;
+    size_t at = ol;
+    for (size_t k = 0; k < n; k++) {
+      memcpy(*slot + at, off[k] != SIZE_MAX ? *slot + off[k] : text[k], len[k]);
+      at += len[k];
+    }
+    (*slot)[at] = 0;
+    return at;
   }
   for (size_t k = 0; k < n; k++) {
     if (!grow_text(slot, ol, text[k], len[k])) return ol;
@@ -1341,6 +1359,7 @@ bool run_append(Command *head, Quick *q) {
   Symbol *sym = str_var(q->store);
   char *old = (char *)sym->payload;
   size_t ol = old ? (sym->sized == old ? sym->size : strlen(old)) : 0;
+  current = q->concats.back();  // an allocation failure is the concatenation's error
   size_t nl = append_texts((char **)&sym->payload, ol, text, len, q->concats.size());
   sym->sized = (char *)sym->payload;
   sym->size = nl;
@@ -1354,6 +1373,7 @@ void append_text(Quick *q, const char *x, size_t xl) {
   char *old = (char *)sym->payload;
   size_t ol = old ? (sym->sized == old ? sym->size : strlen(old)) : 0;
   char *buf = old;
+  if (!q->concats.empty()) current = q->concats.back();
   if (!grow_text(&buf, ol, x, xl)) return;
   sym->payload = buf;
   sym->sized = buf;
@@ -1414,6 +1434,7 @@ bool run_element_append(Command *head, Quick *q) {
     ol = it != element_length.end() ? it->second : strlen(old);
     if (it != element_length.end()) element_length.erase(it);
   }
+  current = q->concats.back();  // an allocation failure is the concatenation's error
   size_t nl = append_texts(slot, ol, text, len, q->concats.size());
   for (int i = 0; i <= na; i++) pop(stANY);  // the store's indices and marker
   if (element_length.size() >= MAX_KNOWN_ELEMENTS) element_length.clear();

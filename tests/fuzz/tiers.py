@@ -90,7 +90,7 @@ class Gen:
 
     def stmt(self, depth):
         r = self.r
-        k = r.randrange(15)
+        k = r.randrange(20)
         if k < 3:
             return [f"{r.choice(NUM_VARS)} = {self.num()}"]
         if k == 3:
@@ -130,6 +130,32 @@ class Gen:
             body = self.block(depth + 1)
             k = f"k{depth}"  # a counter of its own for each depth, so every loop ends
             return [f"{k} = 0", f"while ({k} < 4 and {self.num()})", f"  {k} = {k} + 1"] + body + ["wend"]
+        if k == 15:
+            # items that read the target itself, bounded so texts stay small
+            if r.random() < 0.5:
+                v = r.choice(["s$", "t$"])
+                return [f"if len({v}) < 200 {v} = {v} + {v} + mid$({v}, {self.num(2)}) + {self.items()}"]
+            a = r.choice(["w$", "v$"])
+            i = self.index(1, 2 if a == "v$" else 6)
+            return [f"if len({a}({i})) < 200 {a}({i}) = {a}({i}) + {a}({i}) + mid$({a}({i}), 2, {self.num(2)})"]
+        if k == 16:
+            # arrays enlarged, refilled or changed in place between appends
+            return [r.choice([f"dim w$({r.randrange(6, 9)})", f"dim n({r.randrange(10, 13)})",
+                              f'c = token("a b " + {self.str(1)}, v$())',
+                              f'c = split("x,y," + {self.str(1)}, v$(), ",")',
+                              f"mid$(w$({self.index(1, 6)}), {self.num(2)}, {self.num(2)}) = {self.str(1)}",
+                              f"mid$(s$, {self.num(2)}) = {self.str(1)}",
+                              "restore : read a, b, v$(1)"])]
+        if k == 17:
+            a = r.choice(["w$", "v$"])
+            i = self.index(1, 2 if a == "v$" else 6)
+            return [f"{a}({i}) = {a}({i}) + {self.items()}", f"print {a}({i}), len({a}({i}))"]
+        if k == 18:
+            # a callee changes the target, enlarges the array or shadows a global
+            v = r.choice(["s$", "t$", f"w$({self.index(1, 6)})"])
+            return [f"{v} = {v} + h$({self.num()}) + {self.items()}"]
+        if k == 19:
+            return [f"e({self.num()})", "print len(s$), len(w$(1))"]
         return [f"{r.choice(NUM_VARS)} = {r.choice(NUM_VARS)} + {self.num()}"]
 
     def block(self, depth):
@@ -139,14 +165,19 @@ class Gen:
         return out
 
     def program(self):
-        lines = ["dim n(10), m(4, 4), w$(6)", 's$ = "s"', 't$ = ""']
+        lines = ["dim n(10), m(4, 4), w$(6), v$(2)", 's$ = "s"', 't$ = ""']
         lines += self.block(0)
         lines += ["print a, b, c, len(s$), len(t$)", "print s$", "print t$",
                   "for i = 0 to 6 : print w$(i) : next i",
                   "for i = 0 to 10 : print n(i); : next i", "print",
                   "sub f(x)", "  local k", "  k = x * 2", "  return k + a", "end sub",
                   "sub g(x, y$)", "  static z", "  z = z + 1", "  t$ = t$ + left$(y$, 1)",
-                  "  return z + x", "end sub", "data 1, 2.5, -3, 4, 5, 6, 7, 8"]
+                  "  return z + x", "end sub",
+                  "sub h$(x)", "  if x > 1 dim w$(7)", "  w$(1) = w$(1) + \"h\"", "  if len(s$) < 300 s$ = s$ + \"H\"",
+                  "  return left$(s$, 2)", "end sub",
+                  "sub e(x)", "  local s$, w$(3)", "  s$ = s$ + str$(x) + \"e\"", "  w$(1) = w$(1) + s$ + s$",
+                  "  if x > 0 and x < 4 e(x - 1)", "  print s$, w$(1)", "end sub",
+                  "data 1, 2.5, -3, 4, 5, 6, 7, 8, \"rd\""]
         return "\n".join(lines) + "\n"
 
 
