@@ -50,6 +50,7 @@ Two kinds of file:
   `{tmp}` and `{src}` (the folder of the .cli file) are substituted in commands.
 """
 import argparse
+import atexit
 import os
 import re
 import shlex
@@ -127,8 +128,19 @@ def check(title, rc, out, err, exp):
     return True
 
 
+# Programs announce their signatures on sockets in the runtime folder; each
+# run of this script gets a private one, so that the same test run at the same
+# time by another build or checkout cannot answer for this one's programs.
+RUNTIME_DIR = None
+
+
 def base_env():
+    global RUNTIME_DIR
+    if RUNTIME_DIR is None:
+        RUNTIME_DIR = tempfile.mkdtemp(prefix="zubrun")
+        atexit.register(shutil.rmtree, RUNTIME_DIR, True)
     env = dict(os.environ)
+    env["XDG_RUNTIME_DIR"] = RUNTIME_DIR
     env.pop("DISPLAY", None)
     env.pop("WAYLAND_DISPLAY", None)
     env.setdefault("QT_QPA_PLATFORM", "offscreen")
