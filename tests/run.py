@@ -15,7 +15,7 @@ Two kinds of file:
       // argv: a b               (program arguments after the file name)
       // stdin: a line of input  (one line each; several lines accumulate)
       // env: NAME=value
-      // timeout: 20             (seconds, default 10)
+      // timeout: 20             (seconds, default 10; stretched, see SLACK)
       // also-plain              (run again with -infolevel debug, where every
                                   command runs unfused, and require the same
                                   stdout and exit code (stderr, the trace, is
@@ -99,10 +99,16 @@ def compare(label, got, expected, noeol=False):
     return problems
 
 
+# Every time limit is a guard against hangs, not a measure of speed: the
+# sanitizer build on a machine loaded with other suites runs a program many
+# times slower than alone, so each limit is stretched by this factor.
+SLACK = 6
+
+
 def run(cmd, stdin_text, cwd, env, timeout):
     try:
         p = subprocess.run(cmd, input=stdin_text.encode("latin-1"), cwd=cwd, env=env,
-                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout * SLACK)
     except subprocess.TimeoutExpired as e:
         return None, (e.stdout or b"").decode("latin-1"), (e.stderr or b"").decode("latin-1")
     return p.returncode, p.stdout.decode("latin-1"), p.stderr.decode("latin-1")
