@@ -30,8 +30,9 @@ class ZubInterface : public ZubGuiHost {
   ZubGui *Gui();
   bool GuiStarted() const { return gui != nullptr; }
 
-  // message queue
-  std::string GetMessageString();
+  // message queue; virtual so that a test harness can watch what the
+  // program receives
+  virtual std::string GetMessageString();
   void AppendPending(const std::string &text);  // any thread
 
   // ZubGuiHost (GUI thread)

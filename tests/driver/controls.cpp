@@ -29,9 +29,9 @@ void hit(UserAction &a) {
   QTest::mouseClick(t, a.Button(4), {}, at);
 }
 
-// type NAME TEXT [KEY ...]: the text key by key into the widget's field,
-// then the named keys: enter, tab, backspace, or leave (the field loses
-// the focus)
+// type NAME TEXT [KEY ...]: the text key by key into the widget's field (a
+// text control's line, an editor), then the named keys: enter, tab,
+// backspace, or leave (the field loses the focus)
 void type(UserAction &a) {
   QWidget *t = a.Target();
   if (!t) return;

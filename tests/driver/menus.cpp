@@ -91,12 +91,14 @@ void menu(UserAction &a) {
       m->close();
       return;
     }
+    // the click may end the program's window, and with it the menus
+    QPointer<QMenu> sub = it->menu();
     QPoint at = m->actionGeometry(it).center();
     QTest::mouseMove(m, at);
     QTest::mouseClick(m, Qt::LeftButton, {}, at);
     settle();
-    if (!it->menu()) break;
-    m = it->menu();
+    if (!sub) break;
+    m = sub;
   }
 }
 

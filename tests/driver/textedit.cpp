@@ -42,18 +42,6 @@ QColor colour_at(QPlainTextEdit *e, long byte) {
   return e->palette().color(QPalette::Text);
 }
 
-// type NAME TEXT: one key press and release per character
-void type(UserAction &a) {
-  QPlainTextEdit *e = editor_of(a);
-  if (!e) return;
-  e->setFocus();
-  for (QChar c : QString::fromStdString(a.Word(2))) {
-    Qt::Key key = (Qt::Key)c.toUpper().unicode();
-    QTest::sendKeyEvent(QTest::Press, e, key, QString(c), {});
-    QTest::sendKeyEvent(QTest::Release, e, key, QString(c), {});
-  }
-}
-
 // colour NAME BYTE R G B: complains unless the editor shows that colour
 void colour(UserAction &a) {
   QPlainTextEdit *e = editor_of(a);
@@ -86,7 +74,6 @@ void painted(UserAction &a) {
 }
 
 const UserVerbs verbs = {
-    {"type", true, type},
     {"colour", true, colour},
     {"painted", true, painted},
 };

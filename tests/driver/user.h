@@ -39,3 +39,13 @@ struct UserVerbs {
 
 // Lets the GUI thread handle everything that was posted, a few rounds.
 void settle();
+
+// The words of an action line; quotes group words.
+std::vector<std::string> words_of(const std::string &text);
+// The verb registered under that name, or null; the names of all.
+const UserVerb *find_verb(const std::string &name);
+std::vector<std::string> verb_names();
+// Performs one action line (on the GUI thread when its verb wants it, and
+// lets the GUI settle afterwards); returns the complaint, "" when done.
+// Called from the interpreter thread or another thread, never the GUI's.
+std::string perform_action(const std::string &line);
