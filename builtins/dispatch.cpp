@@ -100,7 +100,7 @@ static double compute(Command *cmd, int code, StackEntry **a, bool &is_string, s
       double x = a[0]->value;
       int c = to_int(std::floor(x));
       if (c < 0 || c > 255) {
-        error(L_ERROR, strf("can\xb4t convert %g to character", x));
+        error(L_ERROR, strf("can\xb4t convert %g to character", unsigned_nan(x)));
         return 0;
       }
       if (c) s.assign(1, (char)c);

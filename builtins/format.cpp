@@ -25,7 +25,7 @@ std::string str_default(double x) {
     if (v < 0) *--p = '-';
     return std::string(p, (size_t)(buf + sizeof buf - p));
   }
-  return strf("%g", x);
+  return strf("%g", unsigned_nan(x));
 }
 
 // Reads an unsigned decimal number; false when there is no digit or it is
@@ -68,6 +68,7 @@ static bool valid_printf_format(const char *format) {
 static bool format_printf(std::string &out, double x, const char *format) {
   if (!valid_printf_format(format)) return false;
   char small[128];
+  x = unsigned_nan(x);
   int n = snprintf(small, sizeof small, format, x);
   if (n < 0) return false;
   if ((size_t)n < sizeof small) {
@@ -111,27 +112,30 @@ static bool format_picture(std::string &out, double x, const char *pic, const ch
   double round = 0.5;
   for (size_t i = 0; i < fracpos; i++) round /= 10;
   if (x < round) neg = false;
-  x += round;
+  // From 2^52 up every double is a whole number, and adding the rounding
+  // half could move it to a neighbour.
+  if (x < 4503599627370496.0) x += round;
   double ip = std::floor(x);
   double fr = x - ip;
   if (fr < 0 || fr > 1) fr = 0;
 
   long long pos = (long long)point - 1;  // walks the integer positions right to left
   if (ip != 0) {
-    double v = ip;
+    // the exact decimal digits of the whole part (dividing by ten would
+    // round beyond 2^53)
+    char whole[400];
+    int left = snprintf(whole, sizeof whole, "%.0f", ip);
     for (; pos >= 0; pos--) {
-      if (neg && v == 0) {
+      if (neg && left == 0) {
         r[pos] = '-';
         neg = false;
       } else if (pic[pos] == '#') {
-        double digit = std::fmod(v, 10);
-        v = std::floor(v / 10);
-        r[pos] = (digit == 0 && v == 0) ? ' ' : DIGITS[(int)digit];
+        r[pos] = left > 0 ? whole[--left] : ' ';
       } else {
-        r[pos] = v != 0 ? ',' : ' ';
+        r[pos] = left > 0 ? ',' : ' ';
       }
     }
-    if (v != 0) neg = true;  // digits left over: overflow like a pending sign
+    if (left > 0) neg = true;  // digits left over: overflow like a pending sign
   } else {
     // the last integer position gets the 0, the others stay blank
     for (; pos >= 0; pos--) {

@@ -16,6 +16,7 @@
 #include <zlib.h>
 
 #include "driver.h"
+#include "unnamed_file.h"
 #include "../frontend/frontend.h"
 #include "../builtins/builtins.h"
 #include "../engine/handlers.h"
@@ -96,9 +97,27 @@ char *find_interpreter(const char *argv0) {
 
 // Reads the trailer at the end of our own file; on success keeps the
 // appended program text and the size of the plain interpreter.
-static bool read_trailer(FILE *f) {
-  if (fseeko(f, 0, SEEK_END) != 0) return false;
+static bool read_layout(FILE *f, off_t size);
+
+// Whether the cookie stands near the end of the file, as after a bind.
+static bool cookie_near_end(FILE *f, off_t size) {
+  char tail[2 * 64];
+  off_t from = size > (off_t)sizeof tail ? size - (off_t)sizeof tail : 0;
+  if (fseeko(f, from, SEEK_SET) != 0) return false;
+  size_t n = fread(tail, 1, sizeof tail, f);
+  return std::search(tail, tail + n, cookie, cookie + 24) != tail + n;
+}
+
+// 1: a program is appended; 0: none; -1: the cookie is there but the
+// layout around it does not hold (a cut or altered file).
+static int read_trailer(FILE *f) {
+  if (fseeko(f, 0, SEEK_END) != 0) return 0;
   off_t size = ftello(f);
+  if (read_layout(f, size)) return 1;
+  return cookie_near_end(f, size) ? -1 : 0;
+}
+
+static bool read_layout(FILE *f, off_t size) {
   if (size < (off_t)(trailer_len + end_part_len)) return false;
   char tail[64];
   if (fseeko(f, size - (off_t)trailer_len, SEEK_SET) != 0 || fread(tail, 1, trailer_len, f) != trailer_len)
@@ -117,9 +136,18 @@ static bool read_trailer(FILE *f) {
   std::string text((size_t)(count + (off_t)end_part_len), '\0');
   if (fseeko(f, start, SEEK_SET) != 0 || fread(&text[0], 1, text.size(), f) != text.size()) return false;
   if (text.compare(text.size() - end_part_len, end_part_len, end_part) != 0) return false;
+  // bind always writes the start of a library or of the main program first,
+  // and the markers before the main program
+  if (text.compare(0, 8, "\nimport ") != 0 || text.find(main_marker) == std::string::npos) return false;
   appended.swap(text);
   interpreter_size = start;
   return true;
+}
+
+// A bound program that cannot be read as it was written ends the run.
+static void damaged_bound_program(void) {
+  error_with_line(L_ERROR, "bound program is damaged", -1);
+  end_it();
 }
 
 // The program section of our own file, read as the appended layout; also
@@ -129,13 +157,18 @@ static bool read_trailer(FILE *f) {
 static bool read_program_section(FILE *f) {
   off_t at;
   size_t size;
-  if (!elf_find_section(fileno(f), program_section, at, size)) return false;
+  if (!elf_find_section(fileno(f), program_section, at, size)) {
+    // our own file cut short: the section table, and with it the program,
+    // is lost
+    if (elf_table_cut(fileno(f))) damaged_bound_program();
+    return false;
+  }
   std::string data(size, '\0');
   bool ok = fseeko(f, at, SEEK_SET) == 0 && fread(&data[0], 1, size, f) == size;
   FILE *m = ok ? fmemopen(&data[0], size, "rb") : nullptr;
-  ok = m && read_trailer(m);
+  ok = m && read_trailer(m) == 1;
   if (m) fclose(m);
-  if (!ok) error(L_FATAL, strf("the program bound into '%s' is damaged and cannot be read", interpreter_path));
+  if (!ok) damaged_bound_program();
   in_section = true;
   interpreter_size = -1;
   if (!elf_find_section(fileno(f), gui_section, gui_offset, gui_size)) gui_size = 0;
@@ -173,8 +206,9 @@ int isbound(void) {
       carried = 1;
       return 1;
     }
-    bool appended_here = read_trailer(f);
+    int appended_here = read_trailer(f);
     fclose(f);
+    if (appended_here < 0) damaged_bound_program();
     if (appended_here) {
       carried = 1;
       return 1;
@@ -351,7 +385,6 @@ bool same_file(const struct stat &a, const char *path) {
 
 struct Writer {
   FILE *out;
-  std::string tmp;
   long long count = 0;
   bool counting = false;
   bool failed = false;
@@ -524,25 +557,21 @@ int mybind(const char *path) {
   for (auto &p : libs) ok = ok && open_part(p);
   Writer w;
   w.out = nullptr;
+  UnnamedFile uf;
   if (ok) {
-    // write next to the target and rename once complete, so that a failure
-    // leaves no partial file and an existing file stays as it was
-    int fd = -1;
+    // write a file without a name beside the target and name it once
+    // complete, so that a failure or a kill leaves no partial file and an
+    // existing file stays as it was
     if (direct) {
       w.out = fopen(path, "wb");
-    } else {
-      std::string dir = ".";
-      size_t slash = dest.rfind('/');
-      if (slash != std::string::npos) dir = slash == 0 ? "/" : dest.substr(0, slash);
-      w.tmp = dir + "/.zub-bind-XXXXXX";
-      fd = mkstemp(&w.tmp[0]);
-      if (fd >= 0) w.out = fdopen(fd, "wb");
+    } else if (unnamed_open(uf, dest, 0777) >= 0) {
+      w.out = fdopen(uf.fd, "wb");
     }
     if (!w.out) {
       error(L_ERROR, strf("could not open '%s' for writing: %s", path, strerror(errno)));
-      if (fd >= 0) {
-        close(fd);
-        unlink(w.tmp.c_str());
+      if (uf.fd >= 0) {
+        close(uf.fd);
+        unnamed_discard(uf);
       }
       ok = false;
     }
@@ -604,15 +633,19 @@ int mybind(const char *path) {
     mode_t mask = umask(0);
     umask(mask);
     if (ok && fchmod(fileno(w.out), 0777 & ~mask) != 0) ok = false;
+    if (fflush(w.out) != 0 && ok) {
+      error(L_ERROR, strf("could not write '%s': %s", path, strerror(errno)));
+      ok = false;
+    }
+    if (ok && !unnamed_commit(uf, dest)) {
+      error(L_ERROR, strf("could not open '%s' for writing: %s", path, strerror(errno)));
+      ok = false;
+    }
     if (fclose(w.out) != 0 && ok) {
       error(L_ERROR, strf("could not write '%s': %s", path, strerror(errno)));
       ok = false;
     }
-    if (ok && rename(w.tmp.c_str(), dest.c_str()) != 0) {
-      error(L_ERROR, strf("could not open '%s' for writing: %s", path, strerror(errno)));
-      ok = false;
-    }
-    if (!ok) unlink(w.tmp.c_str());
+    if (!ok) unnamed_discard(uf);
   }
   return ok ? 1 : 0;
 }

@@ -71,6 +71,9 @@ extern std::vector<std::string> library_search;  // set at start-up
 // of any of its sections whose names begin with `own_prefix`; false when
 // `in` is no such ELF file.
 bool elf_find_section(int fd, const char *name, off_t &offset, size_t &size);
+// true when the file is an ELF file whose section table runs past its end:
+// a cut file
+bool elf_table_cut(int fd);
 bool elf_with_sections(const std::string &in, const std::vector<std::pair<std::string, std::string>> &add,
                        const char *own_prefix, std::string &out);
 

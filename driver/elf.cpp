@@ -72,6 +72,14 @@ bool elf_find_section(int fd, const char *name, off_t &offset, size_t &size) {
   return false;
 }
 
+bool elf_table_cut(int fd) {
+  unsigned char h[sizeof(Elf64_Ehdr)];
+  Elf64_Ehdr eh;
+  off_t file_size = lseek(fd, 0, SEEK_END);
+  return file_size >= 0 && read_at(fd, 0, h, sizeof h) && header_of(h, sizeof h, eh) &&
+         !table_fits(eh, (unsigned long long)file_size);
+}
+
 bool elf_with_sections(const std::string &in, const std::vector<std::pair<std::string, std::string>> &add,
                        const char *own_prefix, std::string &out) {
   Elf64_Ehdr eh;

@@ -1,6 +1,7 @@
 // The interpreter's main routine: start-up order, the option loop with its
 // matcher, the help and usage texts, initialisation and the single exit path.
 #include "driver.h"
+#include "unnamed_file.h"
 
 #include <cerrno>
 #include <csignal>
@@ -8,6 +9,8 @@
 #include <cstring>
 #include <ctime>
 #include <vector>
+#include <pthread.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <fcntl.h>
@@ -287,11 +290,22 @@ void parse_arguments(int argc, char **argv) {
   open_main(source, explicit_text, main_file_name);
 }
 
+// Two runs started within the same second must not draw the same numbers:
+// the system's random source, or else the clock's nanoseconds mixed with
+// the process id.
+static unsigned random_seed(void) {
+  unsigned seed;
+  if (getrandom(&seed, sizeof seed, GRND_NONBLOCK) == (ssize_t)sizeof seed) return seed;
+  struct timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return (unsigned)ts.tv_sec * 2654435761u ^ (unsigned)ts.tv_nsec ^ ((unsigned)getpid() << 16);
+}
+
 void initialize(void) {
   errorlevel = L_DEBUG;
   debug_count = note_count = warning_count = error_count = 0;
   init_symbols();
-  srand((unsigned)time(nullptr));
+  srand(random_seed());
   init_stack();
   init_command_list();
   Symbol *os = get_sym("zubos$", sySTRING, SYM_GLOBAL);
@@ -321,10 +335,12 @@ static void install_fault_handlers(void) {
 }
 
 static void open_signal_pipe(void);
+static void install_default_actions(void);
 
 int mmain(int argc, char **argv, ZubInterface *application) {
   install_fault_handlers();
   open_signal_pipe();
+  install_default_actions();
   zub = application;
   appdirectory = zi_GetApplicationDirectory(zub);
   string = (char *)calloc(STRING_SIZE, 1);
@@ -401,6 +417,8 @@ int mmain(int argc, char **argv, ZubInterface *application) {
 }
 
 void end_it(void) {
+  unnamed_signal_cleanup();  // a bound file half written (fatal error, signal)
+  if (!in_keyboard_child) flush_at_end();  // a failed write still changes the exit code
   flush_output();
   if (enterkeyflag) {
     fputs("---Press RETURN to continue ", stdout);
@@ -476,11 +494,65 @@ void drain_signal_pipe(void) {
     }
 }
 
+// Until the program says "on interrupt", SIGINT, SIGTERM and SIGHUP keep
+// their default action, but what the program printed reaches its files
+// first: while it runs, the handler only records the signal, and the
+// interpreter flushes and raises it again at its next command or wait. A
+// second delivery before that acts at once. Signals that were ignored when
+// the interpreter started (nohup, background jobs) stay ignored.
+static volatile sig_atomic_t default_pending;
+
+static void default_action_handler(int sig) {
+  struct sigaction dfl;
+  memset(&dfl, 0, sizeof dfl);
+  sigemptyset(&dfl.sa_mask);
+  dfl.sa_handler = SIG_DFL;
+  sigaction(sig, &dfl, nullptr);
+  if (program_state != 3 || default_pending) {
+    unnamed_signal_cleanup();
+    if (curinized) terminal_emergency_restore();
+    raise(sig);  // delivered once this handler returns
+    return;
+  }
+  default_pending = sig;
+  signal_arrived = sig;
+  if (signal_pipe[1] >= 0) {
+    char b = 1;
+    ssize_t w = write(signal_pipe[1], &b, 1);
+    (void)w;
+  }
+}
+
+static void install_default_actions(void) {
+  const int sigs[] = {SIGINT, SIGTERM, SIGHUP};
+  for (int s : sigs) {
+    struct sigaction old;
+    if (sigaction(s, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sigemptyset(&sa.sa_mask);
+    sa.sa_handler = default_action_handler;  // no SA_RESTART: waits return to act
+    sigaction(s, &sa, nullptr);
+  }
+}
+
 // Called on the interpreter thread once a recorded signal is noticed.
 void act_on_signal(void) {
   int sig = signal_arrived;
   if (!sig) return;
   signal_arrived = 0;
+  if (default_pending == sig) {
+    unnamed_signal_cleanup();
+    flush_output();
+    if (curinized) terminal_end();
+    signal(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    raise(sig);
+    _exit(128 + sig);  // not reached: the default action ends the process
+  }
   const char *text = "keyboard interrupt, cannot proceed.";
   if (sig == SIGHUP) text = "received signal HANGUP, cannot proceed.";
   if (sig == SIGQUIT) text = "received signal QUIT, cannot proceed.";

@@ -1,6 +1,8 @@
 // Process start-up: runs the interpreter on its own thread,
 // "ZubInterpreter", and keeps the main thread for the GUI event loop.
+#include <fcntl.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -8,6 +10,21 @@
 #include "driver.h"
 
 namespace {
+
+// A standard descriptor that is closed at start would be handed to the first
+// file or pipe the interpreter opens, which the program would then read or
+// write as its console: open /dev/null on each one first, before any other
+// initialisation can take the number.
+__attribute__((constructor(101))) void open_missing_standard_descriptors(void) {
+  for (int fd = 0; fd <= 2; fd++) {
+    if (fcntl(fd, F_GETFD) != -1) continue;
+    int n = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (n >= 0 && n != fd) {
+      dup2(n, fd);
+      close(n);
+    }
+  }
+}
 
 struct Args {
   int argc;

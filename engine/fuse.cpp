@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -45,8 +46,22 @@ struct Node {
   const Node *ap[MAX_INDICES];
   Command *jump;  // a and b / a or b: the jump that skips b when a decides
   int first;      // string operand: the node of its string leaf
+  int height = 1; // levels of the tree below and including this node
   mutable std::string text;  // N_STR: the text made last
 };
+
+// Trees are evaluated by recursion: a form stops growing before any of its
+// trees gets taller than this, and the plain commands take over from there,
+// so no program text can make the evaluation overflow the machine stack.
+enum { MAX_TREE_HEIGHT = 2000 };
+
+int tree_height(const std::vector<Node> &nodes, const Node &n) {
+  int h = 0;
+  if (n.l >= 0) h = std::max(h, nodes[(size_t)n.l].height);
+  if (n.r >= 0) h = std::max(h, nodes[(size_t)n.r].height);
+  for (int i = 0; i < n.na; i++) h = std::max(h, nodes[(size_t)n.ai[i]].height);
+  return h + 1;
+}
 
 enum ItemKind { I_ASSIGN, I_PUSH, I_DECIDE, I_ASET, I_READSTR, I_RESTORE, I_STRSET };
 
@@ -481,7 +496,9 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
   Command *last = nullptr;
   std::vector<Shortcut> open;
   std::vector<Shortcut> leaves;  // the form before each string leaf (depth: the leaf's node)
+  int tallest = 0;               // every new node is at most one taller than this
   for (; c && c != cmdhead; c = c->next) {
+    if (tallest >= MAX_TREE_HEIGHT) break;
     int t = c->type;
     if ((t == ANDSHORT || t == ORSHORT) && !trees.empty() && value_node(q->nodes[trees.back()].op)) {
       Command *j = c->next;
@@ -509,6 +526,8 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
       trees.pop_back();
       n.l = trees.back();
       trees.pop_back();
+      n.height = tree_height(q->nodes, n);
+      tallest = std::max(tallest, n.height);
       q->nodes.push_back(n);
       trees.push_back((int)q->nodes.size() - 1);
       open.pop_back();
@@ -649,6 +668,8 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
       trees.pop_back();  // the marker
       q->arrays.push_back(c);
       q->ready_type.push_back(DOARRAY);
+      n.height = tree_height(q->nodes, n);
+      tallest = std::max(tallest, n.height);
       if (store) {
         q->nodes.push_back(n);
         q->items.push_back({I_ASET, c, (int)q->nodes.size() - 1, nullptr});
@@ -669,6 +690,8 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
     } else {
       break;
     }
+    n.height = tree_height(q->nodes, n);
+    tallest = std::max(tallest, n.height);
     q->nodes.push_back(n);
     trees.push_back((int)q->nodes.size() - 1);
     last = c;

@@ -249,7 +249,7 @@ void run::retval(Command *c) {
   if (infolevel >= L_DEBUG) {
     StackEntry *top = stackhead->next;
     if (top->kind == stNUMBER)
-      error(L_DEBUG, strf("subroutine returns number %g", top->value));
+      error(L_DEBUG, strf("subroutine returns number %g", unsigned_nan(top->value)));
     else if (top->kind == stSTRING)
       error(L_DEBUG, strf("subroutine returns string '%s'", top->text ? (const char *)top->text : ""));
     else

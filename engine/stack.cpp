@@ -34,14 +34,31 @@ void init_stack(void) {
   r->kind = stROOT;
 }
 
-StackEntry *push(void) {
-  StackEntry *e = stackhead;
+// Entries popped since the last push: they lie right above stackhead, and a
+// push ends their validity.
+static int popped_since_push;
+
+static inline void release_text(StackEntry *e) {
   if (owns_string(e->kind) && e->text && !is_borrowed(e)) my_free(e->text);
   e->text = nullptr;
+}
+
+StackEntry *push(void) {
+  StackEntry *e = stackhead;
+  release_text(e);
   if (!e->prev) e->prev = new_node(e);
   stackhead = e->prev;
   e->kind = stFREE;
   e->value = 0;
+  // The other entries popped since the last push are dead now: release
+  // their strings, or a deep recursion returning strings would keep every
+  // level's result in the nodes above the top until they are reused.
+  StackEntry *above = stackhead;
+  for (int i = 1; i < popped_since_push && above; i++, above = above->prev) {
+    release_text(above);
+    above->kind = stFREE;
+  }
+  popped_since_push = 0;
   return e;
 }
 
@@ -81,7 +98,7 @@ void stack_dump_label(StackEntry *e, std::string &out) {
       out += e->text ? (const char *)e->text : "ARRAY";
       out += "()";
       break;
-    case stNUMBER: out += strf("%g", e->value); break;
+    case stNUMBER: out += strf("%g", unsigned_nan(e->value)); break;
     case stLABEL: out += "label"; break;
     case stRETADD: out += "retadd"; break;
     case stRETADDCALL: out += "retaddcall"; break;
@@ -158,6 +175,7 @@ StackEntry *pop(int kind) {
   }
   StackEntry *e = stackhead->next;
   stackhead = e;
+  popped_since_push++;
   int k = e->kind;
   if (k == stSTRINGREF && (kind == stSTRING || kind == stSTRING_OR_NUMBER)) {
     resolve_string_target(e);

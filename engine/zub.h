@@ -173,6 +173,11 @@ inline int to_int(double d) {
   return (int)d;
 }
 
+// A NaN's sign bit depends on the operation and the code path that made it
+// (the fused and the plain evaluation may differ): every NaN is written
+// without it, so it always reads "nan".
+inline double unsigned_nan(double d) { return d != d ? __builtin_fabs(d) : d; }
+
 // ---------------------------------------------------------------- handlers
 
 typedef void (*handler_fn)(Command *);

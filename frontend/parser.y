@@ -1147,6 +1147,11 @@ static double digits_value(const char *digits) { return strtod(digits, nullptr);
 static int stream_digits(const char *digits) { return to_int(strtod(digits, nullptr)); }
 
 void yyerror(const char *message) {
+  // the parser's stack is bounded (YYMAXDEPTH): text nested beyond it
+  if (message && !strcmp(message, "memory exhausted")) {
+    error(L_ERROR, "expression too complex");
+    return;
+  }
   std::string s = message ? message : "syntax error";
   s += " at ";
   const char *t = last_token_text();

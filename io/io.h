@@ -47,6 +47,10 @@ void set_stream_error(int code, const std::string &text);
 // Output ordering: flushes standard output and any file stream with
 // unwritten data, so that whatever observes the order sees it right.
 void flush_streams(void);
+// fwrite that reports a failed write ("could not write to ...") once per file
+void write_checked(FILE *f, const char *text, size_t len);
+// flushes the console and every open output stream, reporting failures
+void flush_at_end(void);
 // Called before writing to `f`: flushes the previously written target if it
 // is a different one.
 void note_output_target(FILE *f);

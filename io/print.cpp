@@ -60,7 +60,7 @@ void onestring_n(const char *text, size_t len) {
     terminal_add(text, len);
   } else if (coutstr) {
     note_output_target(coutstr);
-    fwrite_unlocked(text, 1, len, coutstr);
+    write_checked(coutstr, text, len);
   }
   prompted = 1;
 }
@@ -85,7 +85,7 @@ static size_t number_chars(char *buf, double x, bool space) {
     *p = 0;
     return (size_t)(p - buf);
   }
-  int n = snprintf(p, 32, "%g", x);
+  int n = snprintf(p, 32, "%g", unsigned_nan(x));
   return (size_t)(p - buf) + (size_t)(n < 0 ? 0 : n);
 }
 

@@ -36,10 +36,51 @@ void io_initialize(void) {
   key_names_initialize();
 }
 
+// ------------------------------------------------------------ write errors
+
+// Each output file reports its first failed write once: the console as
+// "standard output", the others by their stream number.
+static bool console_failed;
+static bool stream_failed[STREAM_TABLE];
+
+static void report_write_error(FILE *f, int err) {
+  int n = 0;
+  if (f != stdout)
+    for (int i = 1; i < STREAM_TABLE && !n; i++)
+      if (streams[i] == f) n = i;
+  bool &reported = f == stdout ? console_failed : stream_failed[n];
+  clearerr(f);
+  if (reported || (f != stdout && !n)) return;
+  reported = true;
+  std::string what = f == stdout ? std::string("standard output") : strf("stream %d", n);
+  error(L_ERROR, strf("could not write to %s: %s", what.c_str(), strerror(err ? err : EIO)));
+}
+
+void write_checked(FILE *f, const char *text, size_t len) {
+  errno = 0;
+  if (fwrite_unlocked(text, 1, len, f) != len || ferror_unlocked(f)) report_write_error(f, errno);
+}
+
+// At the end of the run: what the buffers still hold must reach the files.
+void flush_at_end(void) {
+  if (!curinized) {
+    errno = 0;
+    if (fflush(stdout) != 0 || ferror(stdout)) report_write_error(stdout, errno);
+  }
+  for (int i = 1; i < STREAM_TABLE; i++) {
+    if (!streams[i] || !(stream_modes[i] & smWRITE)) continue;
+    errno = 0;
+    if (fflush(streams[i]) != 0 || ferror(streams[i])) report_write_error(streams[i], errno);
+  }
+}
+
 // ------------------------------------------------------------ ordering
 
 void note_output_target(FILE *f) {
-  if (dirty && dirty != f) fflush(dirty);
+  if (dirty && dirty != f) {
+    errno = 0;
+    if (fflush(dirty) != 0) report_write_error(dirty, errno);
+  }
   dirty = f;
 }
 
@@ -159,6 +200,7 @@ void run::myopen(Command *c) {
     } else {
       streams[n] = f;
       stream_modes[n] = bits;
+      stream_failed[n] = false;
       errorcode = 0;
       result = n;
     }
@@ -261,7 +303,7 @@ static void console_write(const char *text, size_t len) {
     terminal_add(text, len);
   } else {
     note_output_target(stdout);
-    fwrite(text, 1, len, stdout);
+    write_checked(stdout, text, len);
   }
 }
 
@@ -354,5 +396,5 @@ void run::pokefile(Command *c) {
   }
   stream_operation(f);
   note_output_target(f);
-  fwrite(text.data(), 1, text.size(), f);
+  write_checked(f, text.data(), text.size());
 }

@@ -37,7 +37,8 @@ std::string scripting_socket_name(const std::string &signature);
 std::string scripting_socket_path(const std::string &signature, std::string *why);
 void scripting_start(ZubInterface *app);
 void scripting_stop(void);
-void scripting_collected(void);  // the program polled: the cap starts over
+// the program polled; still_queued bytes wait for the next poll
+void scripting_collected(size_t still_queued);
 int zi_MessageSend(const char *signature, const char *text, ZubInterface *app);
 
 // the message size limit: cuts `text` at a "|" boundary within `limit`

@@ -169,9 +169,9 @@ std::string ZubInterface::GetMessageString() {
   result += pendingMessages;
   pendingMessages.clear();
   pthread_mutex_unlock(&appLock);
-  scripting_collected();
   if (gui) gui->Messages().CollectWindowMessages(result);
   cut_messages(result, carryOver, 32767);
+  scripting_collected(carryOver.size());  // what is left counts against the cap
   messageResult = result;
   return messageResult;
 }

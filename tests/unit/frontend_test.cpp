@@ -284,7 +284,7 @@ TEST(Frontend, DeepNestingExhaustsParserStack) {
   std::string text = "x = " + std::string(12000, '(') + "1" + std::string(12000, ')');
   Compiled r = compile(text);
   EXPECT_EQ(r.result, 2);
-  EXPECT_NE(r.err.find("memory exhausted at \"(\""), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("expression too complex"), std::string::npos) << r.err;
 }
 
 TEST(Frontend, RuntimeCompileReentersTheParser) {

@@ -11,8 +11,10 @@
 
 #include <zlib.h>
 
+#include "../../driver/unnamed_file.h"
+
 static const char *header_name = "program.h";
-static char temp_name[] = "program.h.XXXXXX";
+static UnnamedFile output;
 
 // Reads the whole file; false on any read error.
 static bool read_all(FILE *in, std::vector<unsigned char> &data) {
@@ -22,12 +24,27 @@ static bool read_all(FILE *in, std::vector<unsigned char> &data) {
   return !ferror(in);
 }
 
-// The header is written to a temporary file first and renamed over
-// program.h only once complete, so a failure never leaves a partial or
-// empty program.h behind.
+// The header is written to a file without a name and named program.h only
+// once complete, so a failure or a kill never leaves a partial or empty
+// program.h, nor a hidden partial file, behind.
 static void fail_output(FILE *out) {
   if (out) fclose(out);
-  unlink(temp_name);
+  unnamed_discard(output);
+}
+
+static void on_signal(int sig) {
+  unnamed_signal_cleanup();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+static void remove_partial_on_signals(void) {
+  const int sigs[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+  for (int s : sigs) {
+    struct sigaction old;
+    if (sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    signal(s, on_signal);
+  }
 }
 
 int main(int argc, char **argv) {
@@ -41,18 +58,15 @@ int main(int argc, char **argv) {
     printf("could not open '%s' for reading\n", path);
     return 1;
   }
-  // a fresh temporary name in the current directory, with the permissions
-  // an ordinary new file gets
-  int fd = mkstemp(temp_name);
+  // in the current directory, with the permissions an ordinary new file gets
+  remove_partial_on_signals();
+  int fd = unnamed_open(output, header_name, 0666);
   FILE *out = nullptr;
   if (fd >= 0) {
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
     out = fdopen(fd, "wb");
     if (!out) {
       close(fd);
-      unlink(temp_name);
+      unnamed_discard(output);
     }
   }
   if (!out) {
@@ -92,14 +106,13 @@ int main(int argc, char **argv) {
     fail_output(out);
     return 1;
   }
-  if (fclose(out) != 0) {
-    printf("could not write %s: %s\n", header_name, strerror(errno));
-    unlink(temp_name);
+  if (!unnamed_commit(output, header_name)) {
+    printf("could not open %s for writing\n", header_name);
+    fclose(out);
     return 1;
   }
-  if (rename(temp_name, header_name) != 0) {
-    printf("could not open %s for writing\n", header_name);
-    unlink(temp_name);
+  if (fclose(out) != 0) {
+    printf("could not write %s: %s\n", header_name, strerror(errno));
     return 1;
   }
   return 0;
