@@ -15,7 +15,7 @@ Two kinds of file:
       // argv: a b               (program arguments after the file name)
       // stdin: a line of input  (one line each; several lines accumulate)
       // env: NAME=value
-      // timeout: 20             (seconds, default 10)
+      // timeout: 20             (seconds, default 10; stretched, see SLACK)
       // also-plain              (run again with -infolevel debug, where every
                                   command runs unfused, and require the same
                                   stdout and exit code (stderr, the trace, is
@@ -50,6 +50,7 @@ Two kinds of file:
   `{tmp}` and `{src}` (the folder of the .cli file) are substituted in commands.
 """
 import argparse
+import atexit
 import os
 import re
 import shlex
@@ -98,10 +99,16 @@ def compare(label, got, expected, noeol=False):
     return problems
 
 
+# Every time limit is a guard against hangs, not a measure of speed: the
+# sanitizer build on a machine loaded with other suites runs a program many
+# times slower than alone, so each limit is stretched by this factor.
+SLACK = 6
+
+
 def run(cmd, stdin_text, cwd, env, timeout):
     try:
         p = subprocess.run(cmd, input=stdin_text.encode("latin-1"), cwd=cwd, env=env,
-                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout * SLACK)
     except subprocess.TimeoutExpired as e:
         return None, (e.stdout or b"").decode("latin-1"), (e.stderr or b"").decode("latin-1")
     return p.returncode, p.stdout.decode("latin-1"), p.stderr.decode("latin-1")
@@ -127,8 +134,19 @@ def check(title, rc, out, err, exp):
     return True
 
 
+# Programs announce their signatures on sockets in the runtime folder; each
+# run of this script gets a private one, so that the same test run at the same
+# time by another build or checkout cannot answer for this one's programs.
+RUNTIME_DIR = None
+
+
 def base_env():
+    global RUNTIME_DIR
+    if RUNTIME_DIR is None:
+        RUNTIME_DIR = tempfile.mkdtemp(prefix="zubrun")
+        atexit.register(shutil.rmtree, RUNTIME_DIR, True)
     env = dict(os.environ)
+    env["XDG_RUNTIME_DIR"] = RUNTIME_DIR
     env.pop("DISPLAY", None)
     env.pop("WAYLAND_DISPLAY", None)
     env.setdefault("QT_QPA_PLATFORM", "offscreen")

@@ -130,7 +130,7 @@ static bool carries_mark(pid_t pid) {
   // moment: look again before deciding
   for (int tries = 0;; tries++) {
     if (!read_file("/proc/" + std::to_string(pid) + "/environ", env)) return false;
-    if (!env.empty() || tries == 5) break;
+    if (!env.empty() || tries == 100) break;
     usleep(10000);
   }
   for (size_t at = 0; at < env.size();) {

@@ -21,16 +21,49 @@ def ends(t, program, status, stderr=None, press_return=True, action=None):
         expect(t.file("stderr.txt") == stderr, "messages: " + t.file("stderr.txt"))
 
 
+# read, poll, select, futex, pselect6, ppoll: the system calls the
+# interpreter's main thread blocks in while it waits for a key or a line
+# (directly or for its key reader thread)
+WAITING_CALLS = {"0", "7", "23", "202", "270", "271"}
+
+
+def interpreter(t):
+    """The interpreter's pid, once it is blocked waiting for input: "up" on the
+    screen only says it got there, not that it has reached its wait, and a key
+    sent before it does would be read at another line."""
+    pid = int(t.info("#{pane_pid}"))
+    found = [0, 0]  # the interpreter, how many looks in a row found it blocked
+
+    def waiting():
+        # the shell's child is the interpreter
+        kids = open(f"/proc/{pid}/task/{pid}/children").read().split()
+        if not kids:
+            return False
+        try:
+            call = open(f"/proc/{kids[0]}/syscall").read().split()
+        except OSError:
+            return False
+        # twice in a row, so that a lock taken in passing is not taken for the wait
+        blocked = bool(call) and call[0] in WAITING_CALLS
+        found[:] = [int(kids[0]), found[1] + 1 if blocked else 0]
+        return found[1] >= 2
+
+    t.wait_for(waiting, "the interpreter to wait for input", 30)
+    return found[0]
+
+
 def interrupt(t):
+    interpreter(t)
     t.keys("C-c")
 
 
+def quit_key(t):
+    interpreter(t)
+    t.tmux("send-keys", "-t", "t", "-H", "1c")
+
+
 def terminate(t):
-    pid = int(t.info("#{pane_pid}"))
-    # the shell's child is the interpreter
-    kids = open(f"/proc/{pid}/task/{pid}/children").read().split()
-    expect(kids, "the interpreter runs")
-    os.kill(int(kids[0]), signal.SIGTERM)
+    os.kill(interpreter(t), signal.SIGTERM)
 
 
 CASES = [
@@ -44,7 +77,7 @@ CASES = [
      "---Immediate exit to system, due to a fatal error.\n", True, interrupt),
     ("interrupt without handler", 'clear screen\nprint "up"\na$ = inkey$\n', 130, None, False, interrupt),
     ("interrupt during line input", 'clear screen\nprint "up"\ninput a$\n', 130, None, False, interrupt),
-    ("quit key", 'clear screen\nprint "up"\na$ = inkey$\n', 131, None, False, lambda t: t.tmux("send-keys", "-t", "t", "-H", "1c")),
+    ("quit key", 'clear screen\nprint "up"\na$ = inkey$\n', 131, None, False, quit_key),
     ("terminated", 'clear screen\nprint "up"\na$ = inkey$\n', 143, None, False, terminate),
 ]
 

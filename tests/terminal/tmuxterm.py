@@ -74,7 +74,7 @@ class Term:
     def info(self, fmt):
         return self.tmux("display-message", "-p", "-t", "t", fmt).strip()
 
-    def wait_for(self, pred, what, timeout=10):
+    def wait_for(self, pred, what, timeout=30):
         end = time.monotonic() + timeout
         while time.monotonic() < end:
             if pred():
@@ -82,13 +82,13 @@ class Term:
             time.sleep(0.05)
         raise Failure(f"timed out waiting for {what}; screen:\n" + "\n".join(self.screen()))
 
-    def wait_text(self, text, timeout=10):
+    def wait_text(self, text, timeout=30):
         self.wait_for(lambda: any(text in line for line in self.screen()), repr(text), timeout)
 
     def finished(self):
         return os.path.exists(os.path.join(self.dir, "after.txt"))
 
-    def wait_end(self, timeout=10):
+    def wait_end(self, timeout=30):
         self.wait_for(lambda: self.finished() and any("AFTER" in l for l in self.screen()),
                       "the interpreter to end", timeout)
 
