@@ -1,5 +1,5 @@
 // Pens and painters: patterns as brushes, colours and tints, fonts from
-// specifications, and shapes rasterised so that fills and outlines agree.
+// their descriptions, and shapes rasterised so that fills and outlines agree.
 #include "drawing.h"
 
 #include <QFontDatabase>

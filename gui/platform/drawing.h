@@ -35,7 +35,7 @@ struct PFont {
 PFont platform_font_plain();
 PFont platform_font_bold();
 PFont platform_font_fixed();
-// The font of a specification "family, style, size, face, rotation, shear"
+// The font a description "family, style, size, face, rotation, shear" gives
 // or a system font word, starting from the plain font.
 void platform_font_apply(PFont &f, const std::string &spec);
 double platform_text_width(const PFont &f, const std::string &text);
