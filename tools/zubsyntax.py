@@ -89,15 +89,9 @@ def _rules(path=PARSER, with_actions=False):
             out.append(body[i:i + 3])
             i += 3
             continue
-        if c == '"' and depth > 0:
+        if c in "\"'" and depth > 0:
             j = i + 1
-            while j < len(body) and body[j] != '"':
-                j += 2 if body[j] == "\\" else 1
-            i = j + 1
-            continue
-        if c == "'" and depth > 0:
-            j = i + 1
-            while j < len(body) and body[j] != "'":
+            while j < len(body) and body[j] != c:
                 j += 2 if body[j] == "\\" else 1
             i = j + 1
             continue
