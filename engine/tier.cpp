@@ -1,0 +1,442 @@
+// The second tier: blocks of ops translated from the command list when first
+// reached, run by threaded dispatch while no debug trace is on.
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "../builtins/builtins.h"
+#include "engine.h"
+#include "handlers.h"
+#include "tier.h"
+
+// Computed goto where the compiler has it; a switch elsewhere.
+#if defined(__GNUC__) && !defined(ZUB_TIER_SWITCH)
+#define TIER_THREADED 1
+#endif
+
+namespace {
+
+// What the tier keeps per command: its form (built once) and the block that
+// starts at it.
+struct TierSlot {
+  void *form;
+  bool form_built;
+  TierBlock *block;
+};
+
+TierSlot *slot_of(Command *c) {
+  if (!c->tier) {
+    TierSlot *s = new TierSlot{nullptr, false, nullptr};
+    c->tier = s;
+  }
+  return (TierSlot *)c->tier;
+}
+
+void *form_at(Command *c) {
+  TierSlot *s = slot_of(c);
+  if (!s->form_built) {
+    s->form_built = true;
+    s->form = tier_build_form(c);
+  }
+  return s->form;
+}
+
+// A testing aid: ZUB_TIER_TEST=plain runs every command by its plain handler,
+// =step hands back to the run loop at every command boundary of the tier
+// (after each plain command, form and register statement, and at every
+// change of block), =random:SEED hands back at seeded random ones. A program
+// must print the same in every mode.
+enum { TT_OFF, TT_PLAIN, TT_STEP, TT_RANDOM } tier_test;
+bool plain_next;  // it handed back: the plain loop runs the next command
+unsigned long long tier_seed = 88172645463325252ull;
+
+bool random_handoff(void) {
+  tier_seed ^= tier_seed << 13;
+  tier_seed ^= tier_seed >> 7;
+  tier_seed ^= tier_seed << 17;
+  return (tier_seed & 3) == 0;
+}
+
+void read_tier_test(void) {
+  const char *mode = getenv("ZUB_TIER_TEST");
+  if (!mode) return;
+  if (!strcmp(mode, "plain")) tier_test = TT_PLAIN;
+  if (!strcmp(mode, "step")) tier_test = TT_STEP;
+  if (!strncmp(mode, "random:", 7)) {
+    tier_test = TT_RANDOM;
+    tier_seed += strtoull(mode + 7, nullptr, 10) * 0x9E3779B97F4A7C15ull;
+  }
+}
+
+// Whether the tier hands back at a command boundary inside it: a signal to
+// act on, a trace switched on, or the testing aid.
+inline bool leave_now(void) {
+  if (signal_arrived || infolevel >= L_DEBUG) return true;
+  if (tier_test == TT_OFF) return false;
+  return tier_test == TT_STEP || random_handoff();
+}
+
+// Commands after which control never goes on to the next command by itself:
+// a block ends there, so it is not translated twice.
+bool ends_block(int type) {
+  switch (type) {
+    case GOTO: case GOSUB: case QGOSUB: case CALL: case QCALL: case RETURN: case RET_FROM_FUN:
+    case END: case EXIT: case SKIPPER: case BREAK: case MINOR_BREAK: case CONTINUE:
+    case FUNCTION_OR_ARRAY: case STRINGFUNCTION_OR_ARRAY: case COMPILE: case EXECUTE: case EXECUTE2:
+      return true;
+    default: return false;
+  }
+}
+
+enum { MAX_BLOCK_COMMANDS = 64 };
+
+#ifdef TIER_THREADED
+const void *const *labels;  // the dispatcher's labels, by TierCode
+#endif
+
+// Translates the commands from c on into a block.
+TierBlock *translate(Command *c) {
+  TierBlock *b = new TierBlock();
+  b->start = c;
+  TierEmitter e{b};
+  bool guard = tier_test != TT_OFF;
+  Command *p = c;
+  for (int n = 0;; n++) {
+    if (!p || p == cmdhead || n >= MAX_BLOCK_COMMANDS) {
+      e.op(T_NEXT, p ? p : cmdhead);
+      break;
+    }
+    int t = p->type;
+    void *form = form_at(p);
+    if (form) {
+      if (!tier_emit_form(form, p, e, guard)) {
+        TierOp &o = e.op(T_FORM, p);
+        o.aux = form;
+        o.last = tier_form_last(form);
+      }
+      p = tier_form_last(form)->next;
+      continue;
+    }
+    if (t > 0 && t < LAST_COMMAND && handlers[t] == run::do_nothing) {
+      p = p->next;
+      continue;
+    }
+    if (t == QGOTO && p->target) {
+      e.op(T_JUMP, p);
+      break;
+    }
+    e.op(T_PLAIN, p);
+    if (ends_block(t)) {
+      e.op(T_NEXT, p->next);
+      break;
+    }
+    p = p->next;
+  }
+#ifdef TIER_THREADED
+  for (TierOp &o : b->ops) o.label = labels[o.code];
+#endif
+  return b;
+}
+
+TierBlock *block_at(Command *c) {
+  TierSlot *s = slot_of(c);
+  if (!s->block) s->block = translate(c);
+  return s->block;
+}
+
+inline Symbol *num_var(Command *c) {
+  if (!c->ref) c->ref = get_sym(c->name, syNUMBER, SYM_GLOBAL);
+  return (Symbol *)c->ref;
+}
+
+// A numeric element of a one-dimensional array: a read (store == false) or a
+// store of `value`; the DOARRAY handler does what this cannot.
+inline double element1(const TierOp *op, double index, double value, bool store) {
+  Command *c = op->cmd;
+  Symbol *sym = (Symbol *)c->ref;
+  ArrayRecord *a = sym ? (ArrayRecord *)sym->payload : nullptr;
+  int v = to_int(index);
+  if (!a || c->iarg1 != 1 || a->dims != 1 || a->kind != 'd' || !a->elements || v < 0 || v >= a->bounds[0])
+    return tier_element_by_handler(op->aux, index, value);
+  double *el = (double *)a->elements + v;
+  if (!store) return *el;
+  *el = value;
+  return 0;
+}
+
+}  // namespace
+
+void tier_start(void) {
+  read_tier_test();
+}
+
+bool tier_enabled(void) { return tier_test != TT_PLAIN; }
+
+// Runs blocks from `current` on. Returns false when it ran nothing (the plain
+// loop then runs `current`); otherwise `current` is the command the plain
+// loop runs next (unless the run has ended).
+bool tier_run(void) {
+#ifdef TIER_THREADED
+  static const void *const table[T_COUNT] = {
+      &&L_PLAIN, &&L_FORM, &&L_JUMP, &&L_NEXT, &&L_GUARD, &&L_LOAD, &&L_STORE, &&L_PUSH, &&L_MARK,
+      &&L_ADD, &&L_MIN, &&L_MUL, &&L_DIV, &&L_LT, &&L_GT, &&L_LE, &&L_GE, &&L_EQ, &&L_NE, &&L_AND, &&L_OR,
+      &&L_NEG, &&L_NOT, &&L_AREAD1, &&L_ASET1, &&L_FUNC, &&L_DECIDE, &&L_FOR};
+  labels = table;
+  if (plain_next) {  // the testing aid handed back: the plain loop runs a command first
+    plain_next = false;
+    return false;
+  }
+#define CASE(name) L_##name:
+#define DISPATCH() goto *op->label
+#else
+#define CASE(name) case T_##name:
+#define DISPATCH() goto dispatch
+#endif
+  if (tier_test == TT_RANDOM && random_handoff()) return false;
+  Command *next = current;
+  TierBlock *b;
+  TierOp *op;
+  TierBlock **link = nullptr;  // where the block found for `next` is kept
+  Command *c;
+enter:
+  // control goes on at `next`, at the start of a block
+  if (next == cmdhead || !next) {
+    current = next;
+    return true;
+  }
+  b = link && *link ? *link : block_at(next);
+  if (link) *link = b;
+  op = b->ops.data();
+  DISPATCH();
+#ifndef TIER_THREADED
+dispatch:
+  switch (op->code) {
+#endif
+  CASE(PLAIN) {
+    c = op->cmd;
+    current = c;
+    handlers[c->type](c);
+    if (endreason) return true;
+    if (skip_advance) {
+      skip_advance = 0;
+      next = current;
+      link = nullptr;
+      goto leave_or_enter;
+    }
+    if (current != c) {
+      // it jumped: a goto it resolved is linked from now on
+      if (c->type == QGOTO && c->target == current) {
+        op->code = T_JUMP;
+#ifdef TIER_THREADED
+        op->label = table[T_JUMP];
+#endif
+        op->link = nullptr;
+      }
+      next = current->next;
+      link = nullptr;
+      goto leave_or_enter;
+    }
+    if (leave_now()) {
+      current = c->next;
+      plain_next = tier_test != TT_OFF;
+      return true;
+    }
+    op++;
+    DISPATCH();
+  }
+guard_failed:
+  // the plain handler runs in place of the form
+  c = op->cmd;
+  current = c;
+    handlers[c->type](c);
+    if (endreason) return true;
+    if (skip_advance) {
+      skip_advance = 0;
+      next = current;
+    } else {
+      next = current->next;
+    }
+  link = nullptr;
+  goto leave_or_enter;
+  CASE(FORM) {
+    if (!tier_run_form(op->cmd, (void *)op->aux)) goto guard_failed;
+    if (endreason) return true;
+    if (current != op->last) {
+      next = current->next;
+      link = nullptr;
+      goto leave_or_enter;
+    }
+    if (leave_now()) {
+      current = current->next;
+      plain_next = tier_test != TT_OFF;
+      return true;
+    }
+    op++;
+    DISPATCH();
+  }
+  CASE(GUARD) {
+    if (tier_test != TT_OFF && leave_now()) {
+      current = op->cmd;
+      plain_next = true;
+      return true;
+    }
+    if (!tier_form_ready(op->aux)) goto guard_failed;
+    if (tier_test == TT_OFF) {
+      // once ready a form stays ready: the commands only ever take their final type
+      op->code = T_NEXT;
+      op->cmd = nullptr;
+#ifdef TIER_THREADED
+      op->label = &&L_SKIP;
+#endif
+    }
+    op++;
+    DISPATCH();
+  }
+#ifdef TIER_THREADED
+L_SKIP:
+  op++;
+  DISPATCH();
+#endif
+  CASE(JUMP) {
+    next = op->cmd->target->next;
+    link = &op->link;
+    goto leave_or_enter;
+  }
+  CASE(NEXT) {
+    if (!op->cmd) {  // a guard that has become a no-op (switch dispatch)
+      op++;
+      DISPATCH();
+    }
+    next = op->cmd;
+    link = &op->link;
+    goto leave_or_enter;
+  }
+  CASE(LOAD) {
+    *op->d = num_var(op->cmd)->value;
+    op++;
+    DISPATCH();
+  }
+  CASE(STORE) {
+    num_var(op->cmd)->value = *op->a;
+    op++;
+    DISPATCH();
+  }
+  CASE(PUSH) {
+    push_number(*op->a);
+    op++;
+    DISPATCH();
+  }
+  CASE(MARK) {
+    push()->kind = stFREE;
+    op++;
+    DISPATCH();
+  }
+#define BINARY(name, expr)    \
+  CASE(name) {                \
+    double x = *op->a;        \
+    double y = *op->b;        \
+    *op->d = (expr);          \
+    op++;                     \
+    DISPATCH();               \
+  }
+  BINARY(ADD, x + y)
+  BINARY(MIN, x - y)
+  BINARY(MUL, x * y)
+  BINARY(LT, x < y)
+  BINARY(GT, x > y)
+  BINARY(LE, x <= y)
+  BINARY(GE, x >= y)
+  BINARY(EQ, x == y)
+  BINARY(NE, x != y)
+  BINARY(AND, to_int(x) && to_int(y))
+  BINARY(OR, to_int(x) || to_int(y))
+#undef BINARY
+  CASE(DIV) {
+    double y = *op->b;
+    if (fabs(y) < DBL_MIN) {
+      // as DBLDIV: the largest number, with a note at its line
+      if (infolevel >= L_NOTE) {
+        current = op->cmd;
+        error(L_NOTE, strf("Division by zero, set to %g", DBL_MAX));
+      }
+      *op->d = DBL_MAX;
+    } else {
+      *op->d = *op->a / y;
+    }
+    op++;
+    DISPATCH();
+  }
+  CASE(NEG) {
+    *op->d = -*op->a;
+    op++;
+    DISPATCH();
+  }
+  CASE(NOT) {
+    *op->d = !to_int(*op->a);
+    op++;
+    DISPATCH();
+  }
+  CASE(AREAD1) {
+    *op->d = element1(op, *op->a, 0, false);
+    if (endreason) return true;
+    op++;
+    DISPATCH();
+  }
+  CASE(ASET1) {
+    *op->d = element1(op, *op->a, *op->b, true);
+    if (endreason) return true;
+    op++;
+    DISPATCH();
+  }
+  CASE(FUNC) {
+    current = op->cmd;
+    *op->d = numeric_function(op->cmd->iarg1, *op->a, *op->b);
+    if (endreason) return true;
+    op++;
+    DISPATCH();
+  }
+  CASE(DECIDE) {
+    if (*op->a != 0.0) {
+      next = op->cmd->next->next;
+      link = &op->link;
+      goto leave_or_enter;
+    }
+    op++;
+    DISPATCH();
+  }
+  CASE(FOR) {
+    const TierFor *f = (const TierFor *)op->aux;
+    double a = *f->a, bound = *f->b, s = *f->s, v;
+    if (f->skip->iarg2) {  // the first pass starts the variable one step early
+      f->skip->iarg2 = 0;
+      num_var(f->store_start)->value = a - s;
+      num_var(f->load1);  // the plain first pass reads it too
+      v = a;              // exactly a, as FORINCREMENT gives
+    } else {
+      v = num_var(f->load1)->value + s;
+    }
+    num_var(f->store_next)->value = v;
+    v = num_var(f->load2)->value;
+    if ((a <= v && v <= bound && s >= 0) || (bound <= v && v <= a && s <= 0)) {
+      next = f->last->next->next;
+      link = &op->link;
+      goto leave_or_enter;
+    }
+    op++;
+    DISPATCH();
+  }
+#ifndef TIER_THREADED
+  case T_COUNT: break;
+  }
+#endif
+leave_or_enter:
+  if (leave_now()) {
+    current = next;
+    plain_next = tier_test != TT_OFF;
+    return true;
+  }
+  goto enter;
+#undef CASE
+#undef DISPATCH
+}

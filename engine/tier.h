@@ -1,0 +1,95 @@
+// The second tier's shared declarations: the ops a translated block is made
+// of, the blocks, and what the superinstructions hand the translator.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "zub.h"
+
+// A block is the translation of the command list from one command on, along
+// the path taken when no command jumps: an array of ops run by threaded
+// dispatch (tier.cpp). Ops of numbers work on registers (doubles of the
+// block); every other op runs a command or a superinstruction the way the
+// plain run does, so at every command boundary the value stack, the
+// variables, the cached references and `current` are what the plain run
+// leaves there, and the plain run loop can take over.
+enum TierCode {
+  T_PLAIN,   // cmd by its plain handler
+  T_FORM,    // the superinstruction starting at cmd (form), ending at last
+  T_JUMP,    // cmd is a resolved goto: go on after its target
+  T_NEXT,    // go on at cmd (a block ends there)
+  T_GUARD,   // a superinstruction's register code may run (form's check); else cmd runs plain
+  T_LOAD,    // *d = numeric variable of cmd (resolved as its plain push would)
+  T_STORE,   // numeric variable of cmd = *a
+  T_PUSH,    // push *a
+  T_MARK,    // push an argument-list marker
+  T_ADD, T_MIN, T_MUL, T_DIV, T_LT, T_GT, T_LE, T_GE, T_EQ, T_NE, T_AND, T_OR,  // *d = *a op *b
+  T_NEG, T_NOT,  // *d = op *a
+  T_AREAD1,  // *d = element *a of the one-dimensional array of cmd (a DOARRAY)
+  T_ASET1,   // element *a of the array of cmd = *b
+  T_FUNC,    // *d = numeric function of cmd (a FUNCTION) of *a, *b
+  T_DECIDE,  // cmd is a DECIDE of *a: when true go on after the command after it
+  T_FOR,     // the step and check of a for loop (aux: TierFor)
+  T_COUNT
+};
+
+struct TierBlock;
+
+struct TierOp {
+  int code;
+  const void *label;  // where the dispatcher runs the op (computed goto)
+  Command *cmd;
+  Command *last;      // T_FORM: the last command it covers
+  double *d, *a, *b;
+  const void *aux;    // T_FORM, T_GUARD: the form; T_AREAD1, T_ASET1: its element node; T_FOR: TierFor
+  TierBlock *link;    // T_JUMP, T_DECIDE, T_FOR, T_NEXT: the block control goes to (found on first use)
+};
+
+// The for-loop head a T_FOR runs: the commands whose references and flags
+// the plain head would use, and its bounds' registers.
+struct TierFor {
+  Command *skip, *store_start, *load1, *store_next, *load2, *last;
+  double *a, *b, *s;
+};
+
+struct TierBlock {
+  Command *start;
+  std::vector<TierOp> ops;
+  std::deque<double> regs;  // registers and constants; never moved once made
+  std::deque<TierFor> fors;
+};
+
+// Builds the ops of a block into b (TierBlock's ops and registers).
+struct TierEmitter {
+  TierBlock *b;
+  double *reg(double init = 0) {
+    b->regs.push_back(init);
+    return &b->regs.back();
+  }
+  TierOp &op(int code, Command *cmd) {
+    b->ops.push_back(TierOp{code, nullptr, cmd, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
+    return b->ops.back();
+  }
+};
+
+// ---------------------------------------------------------------- superinstructions (tier_forms.cpp)
+
+// A form is handed around as an opaque pointer.
+// The superinstruction that starts at c, built from the commands as they are
+// now; null when none starts there. Called once per command.
+void *tier_build_form(Command *c);
+Command *tier_form_last(const void *form);
+// Runs it; false when the plain handler of c must run instead. Leaves
+// `current` on the last command it covered (or where its last command
+// jumped to).
+bool tier_run_form(Command *c, void *form);
+// Appends register code for it when it has some; false (nothing appended)
+// when it runs as one T_FORM. With `guard` set every form's code starts with
+// a T_GUARD.
+bool tier_emit_form(void *form, Command *c, TierEmitter &e, bool guard);
+// May its register code run now (the commands it needs have their final type)?
+bool tier_form_ready(const void *form);
+// An element read or store by the DOARRAY handler, with its messages, for
+// what the quick path does not take.
+double tier_element_by_handler(const void *node, double index, double value);
