@@ -89,6 +89,17 @@ bool ends_block(int type) {
   }
 }
 
+// Commands that may switch a trace on, or wait long enough for a signal to
+// matter: the tier looks right after them. After any other command it looks
+// only when control moves back or away (at the latest after a block).
+bool may_switch_trace(int type) {
+  switch (type) {
+    case POKE: case POKEFILE: case EXECUTE: case EXECUTE2: case COMPILE: case WAIT: case BIND:
+      return true;
+    default: return type > PUTCHAR;  // the GUI statements
+  }
+}
+
 enum { MAX_BLOCK_COMMANDS = 64 };
 
 #ifdef TIER_THREADED
@@ -126,7 +137,7 @@ TierBlock *translate(Command *c) {
       e.op(T_JUMP, p);
       break;
     }
-    e.op(T_PLAIN, p);
+    e.op(may_switch_trace(t) ? T_PLAINCHK : T_PLAIN, p);
     if (ends_block(t)) {
       e.op(T_NEXT, p->next);
       break;
@@ -179,50 +190,75 @@ bool tier_enabled(void) { return tier_test != TT_PLAIN; }
 bool tier_run(void) {
 #ifdef TIER_THREADED
   static const void *const table[T_COUNT] = {
-      &&L_PLAIN, &&L_FORM, &&L_JUMP, &&L_NEXT, &&L_GUARD, &&L_LOAD, &&L_STORE, &&L_PUSH, &&L_MARK,
-      &&L_ADD, &&L_MIN, &&L_MUL, &&L_DIV, &&L_LT, &&L_GT, &&L_LE, &&L_GE, &&L_EQ, &&L_NE, &&L_AND, &&L_OR,
-      &&L_NEG, &&L_NOT, &&L_AREAD1, &&L_ASET1, &&L_FUNC, &&L_DECIDE, &&L_FOR};
+      &&L_PLAIN, &&L_PLAINCHK, &&L_FORM, &&L_JUMP, &&L_NEXT, &&L_GUARD, &&L_SKIP, &&L_LOAD, &&L_STORE,
+      &&L_PUSH, &&L_MARK, &&L_ADD, &&L_MIN, &&L_MUL, &&L_DIV, &&L_LT, &&L_GT, &&L_LE, &&L_GE, &&L_EQ,
+      &&L_NE, &&L_AND, &&L_OR, &&L_NEG, &&L_NOT, &&L_AREAD1, &&L_ASET1, &&L_FUNC, &&L_DECIDE, &&L_IFLT,
+      &&L_IFGT, &&L_IFLE, &&L_IFGE, &&L_IFEQ, &&L_IFNE, &&L_FOR};
   labels = table;
-  if (plain_next) {  // the testing aid handed back: the plain loop runs a command first
-    plain_next = false;
-    return false;
-  }
 #define CASE(name) L_##name:
 #define DISPATCH() goto *op->label
 #else
 #define CASE(name) case T_##name:
 #define DISPATCH() goto dispatch
 #endif
+  if (plain_next) {  // the testing aid handed back: the plain loop runs a command first
+    plain_next = false;
+    return false;
+  }
   if (tier_test == TT_RANDOM && random_handoff()) return false;
   Command *next = current;
-  TierBlock *b;
   TierOp *op;
   TierBlock **link = nullptr;  // where the block found for `next` is kept
   Command *c;
+  goto enter;
+
+// Control goes on at `next`: a back edge (or the end of a plain command's
+// jump) first lets the plain loop see a signal or a trace switched on.
+leave_or_go:
+  if (leave_now()) {
+    current = next;
+    plain_next = tier_test != TT_OFF;
+    return true;
+  }
+  if (link && *link) {
+    op = (*link)->ops.data();
+    DISPATCH();
+  }
+  goto enter;
+// A forward transfer: nothing can have changed what leave_now looks at.
+go:
+  if (tier_test != TT_OFF) goto leave_or_go;
+  if (link && *link) {
+    op = (*link)->ops.data();
+    DISPATCH();
+  }
 enter:
-  // control goes on at `next`, at the start of a block
   if (next == cmdhead || !next) {
     current = next;
     return true;
   }
-  b = link && *link ? *link : block_at(next);
-  if (link) *link = b;
-  op = b->ops.data();
+  {
+    TierBlock *b = block_at(next);
+    if (link) *link = b;
+    op = b->ops.data();
+  }
   DISPATCH();
+
 #ifndef TIER_THREADED
 dispatch:
   switch (op->code) {
 #endif
-  CASE(PLAIN) {
+  CASE(PLAIN)
+  CASE(PLAINCHK) {
     c = op->cmd;
     current = c;
     handlers[c->type](c);
-    if (endreason) return true;
-    if (skip_advance) {
+    if (endreason | skip_advance) {
+      if (endreason) return true;
       skip_advance = 0;
       next = current;
       link = nullptr;
-      goto leave_or_enter;
+      goto leave_or_go;
     }
     if (current != c) {
       // it jumped: a goto it resolved is linked from now on
@@ -235,9 +271,9 @@ dispatch:
       }
       next = current->next;
       link = nullptr;
-      goto leave_or_enter;
+      goto leave_or_go;
     }
-    if (leave_now()) {
+    if (op->code == T_PLAINCHK && leave_now()) {
       current = c->next;
       plain_next = tier_test != TT_OFF;
       return true;
@@ -245,31 +281,17 @@ dispatch:
     op++;
     DISPATCH();
   }
-guard_failed:
-  // the plain handler runs in place of the form
-  c = op->cmd;
-  current = c;
-    handlers[c->type](c);
-    if (endreason) return true;
-    if (skip_advance) {
-      skip_advance = 0;
-      next = current;
-    } else {
-      next = current->next;
-    }
-  link = nullptr;
-  goto leave_or_enter;
   CASE(FORM) {
     if (!tier_run_form(op->cmd, (void *)op->aux)) goto guard_failed;
     if (endreason) return true;
     if (current != op->last) {
       next = current->next;
       link = nullptr;
-      goto leave_or_enter;
+      goto leave_or_go;
     }
-    if (leave_now()) {
+    if (tier_test != TT_OFF && leave_now()) {
       current = current->next;
-      plain_next = tier_test != TT_OFF;
+      plain_next = true;
       return true;
     }
     op++;
@@ -283,34 +305,28 @@ guard_failed:
     }
     if (!tier_form_ready(op->aux)) goto guard_failed;
     if (tier_test == TT_OFF) {
-      // once ready a form stays ready: the commands only ever take their final type
-      op->code = T_NEXT;
-      op->cmd = nullptr;
+      // once ready a form stays ready: its commands only ever take their final type
+      op->code = T_SKIP;
 #ifdef TIER_THREADED
-      op->label = &&L_SKIP;
+      op->label = table[T_SKIP];
 #endif
     }
     op++;
     DISPATCH();
   }
-#ifdef TIER_THREADED
-L_SKIP:
-  op++;
-  DISPATCH();
-#endif
+  CASE(SKIP) {
+    op++;
+    DISPATCH();
+  }
   CASE(JUMP) {
     next = op->cmd->target->next;
     link = &op->link;
-    goto leave_or_enter;
+    goto leave_or_go;
   }
   CASE(NEXT) {
-    if (!op->cmd) {  // a guard that has become a no-op (switch dispatch)
-      op++;
-      DISPATCH();
-    }
     next = op->cmd;
     link = &op->link;
-    goto leave_or_enter;
+    goto go;
   }
   CASE(LOAD) {
     *op->d = num_var(op->cmd)->value;
@@ -332,13 +348,13 @@ L_SKIP:
     op++;
     DISPATCH();
   }
-#define BINARY(name, expr)    \
-  CASE(name) {                \
-    double x = *op->a;        \
-    double y = *op->b;        \
-    *op->d = (expr);          \
-    op++;                     \
-    DISPATCH();               \
+#define BINARY(name, expr) \
+  CASE(name) {             \
+    double x = *op->a;     \
+    double y = *op->b;     \
+    *op->d = (expr);       \
+    op++;                  \
+    DISPATCH();            \
   }
   BINARY(ADD, x + y)
   BINARY(MIN, x - y)
@@ -396,15 +412,28 @@ L_SKIP:
     op++;
     DISPATCH();
   }
-  CASE(DECIDE) {
-    if (*op->a != 0.0) {
-      next = op->cmd->next->next;
-      link = &op->link;
-      goto leave_or_enter;
-    }
-    op++;
-    DISPATCH();
+  // DECIDE: when true the command after it (the jump to the other branch) is skipped
+#define DECIDE(name, test)                  \
+  CASE(name) {                              \
+    double x = *op->a;                      \
+    double y = op->b ? *op->b : 0;          \
+    (void)y;                                \
+    if (test) {                             \
+      next = op->cmd->next->next;           \
+      link = &op->link;                     \
+      goto go;                              \
+    }                                       \
+    op++;                                   \
+    DISPATCH();                             \
   }
+  DECIDE(DECIDE, x != 0.0)
+  DECIDE(IFLT, x < y)
+  DECIDE(IFGT, x > y)
+  DECIDE(IFLE, x <= y)
+  DECIDE(IFGE, x >= y)
+  DECIDE(IFEQ, x == y)
+  DECIDE(IFNE, x != y)
+#undef DECIDE
   CASE(FOR) {
     const TierFor *f = (const TierFor *)op->aux;
     double a = *f->a, bound = *f->b, s = *f->s, v;
@@ -421,7 +450,7 @@ L_SKIP:
     if ((a <= v && v <= bound && s >= 0) || (bound <= v && v <= a && s <= 0)) {
       next = f->last->next->next;
       link = &op->link;
-      goto leave_or_enter;
+      goto go;
     }
     op++;
     DISPATCH();
@@ -430,13 +459,20 @@ L_SKIP:
   case T_COUNT: break;
   }
 #endif
-leave_or_enter:
-  if (leave_now()) {
-    current = next;
-    plain_next = tier_test != TT_OFF;
-    return true;
+guard_failed:
+  // the plain handler runs in place of the form
+  c = op->cmd;
+  current = c;
+  handlers[c->type](c);
+  if (endreason) return true;
+  if (skip_advance) {
+    skip_advance = 0;
+    next = current;
+  } else {
+    next = current->next;
   }
-  goto enter;
+  link = nullptr;
+  goto leave_or_go;
 #undef CASE
 #undef DISPATCH
 }

@@ -16,10 +16,12 @@
 // leaves there, and the plain run loop can take over.
 enum TierCode {
   T_PLAIN,   // cmd by its plain handler
+  T_PLAINCHK,  // the same, then a look at signals and traces (a command that may switch one on)
   T_FORM,    // the superinstruction starting at cmd (form), ending at last
   T_JUMP,    // cmd is a resolved goto: go on after its target
   T_NEXT,    // go on at cmd (a block ends there)
   T_GUARD,   // a superinstruction's register code may run (form's check); else cmd runs plain
+  T_SKIP,    // nothing (a guard that has passed)
   T_LOAD,    // *d = numeric variable of cmd (resolved as its plain push would)
   T_STORE,   // numeric variable of cmd = *a
   T_PUSH,    // push *a
@@ -30,6 +32,7 @@ enum TierCode {
   T_ASET1,   // element *a of the array of cmd = *b
   T_FUNC,    // *d = numeric function of cmd (a FUNCTION) of *a, *b
   T_DECIDE,  // cmd is a DECIDE of *a: when true go on after the command after it
+  T_IFLT, T_IFGT, T_IFLE, T_IFGE, T_IFEQ, T_IFNE,  // a DECIDE of the comparison of *a and *b
   T_FOR,     // the step and check of a for loop (aux: TierFor)
   T_COUNT
 };

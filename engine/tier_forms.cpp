@@ -1582,6 +1582,16 @@ bool emit_items(Quick *q, TierEmitter &e) {
       case I_DECIDE: {
         Command *skip = it.cmd->next;
         if (!skip || skip == cmdhead || !skip->next) return false;
+        const Node &n = q->nodes[(size_t)it.root];
+        if (n.op >= N_LT && n.op <= N_NE) {  // compare and branch in one op
+          double *a = emit_node(q, n.l, e);
+          double *b = a ? emit_node(q, n.r, e) : nullptr;
+          if (!b) return false;
+          TierOp &o = e.op(T_IFLT + (n.op - N_LT), it.cmd);
+          o.a = a;
+          o.b = b;
+          break;
+        }
         double *r = emit_node(q, it.root, e);
         if (!r) return false;
         e.op(T_DECIDE, it.cmd).a = r;
