@@ -121,12 +121,14 @@ TierBlock *translate(Command *c) {
     int t = p->type;
     void *form = form_at(p);
     if (form) {
-      if (!tier_emit_form(form, p, e, guard)) {
+      Command *after = tier_emit_form(form, p, e, guard);
+      if (!after) {
         TierOp &o = e.op(T_FORM, p);
         o.aux = form;
         o.last = tier_form_last(form);
+        after = o.last->next;
       }
-      p = tier_form_last(form)->next;
+      p = after;
       continue;
     }
     if (t > 0 && t < LAST_COMMAND && handlers[t] == run::do_nothing) {
@@ -147,6 +149,7 @@ TierBlock *translate(Command *c) {
 #ifdef TIER_THREADED
   for (TierOp &o : b->ops) o.label = labels[o.code];
 #endif
+  b->entry = b->ops.data();
   return b;
 }
 
@@ -176,6 +179,19 @@ inline double element1(const TierOp *op, double index, double value, bool store)
   return 0;
 }
 
+// Division as DBLDIV divides: by zero gives the largest number, with a note
+// at the division's line.
+double divide(const TierOp *op, double x, double y) {
+  if (fabs(y) < DBL_MIN) {
+    if (infolevel >= L_NOTE) {
+      current = op->cmd;
+      error(L_NOTE, strf("Division by zero, set to %g", DBL_MAX));
+    }
+    return DBL_MAX;
+  }
+  return x / y;
+}
+
 }  // namespace
 
 void tier_start(void) {
@@ -189,11 +205,12 @@ bool tier_enabled(void) { return tier_test != TT_PLAIN; }
 // loop runs next (unless the run has ended).
 bool tier_run(void) {
 #ifdef TIER_THREADED
+#define TIER_LABELS(name, expr) &&L_##name, &&L_##name##_VR, &&L_##name##_RV, &&L_##name##_VV,
   static const void *const table[T_COUNT] = {
       &&L_PLAIN, &&L_PLAINCHK, &&L_FORM, &&L_JUMP, &&L_NEXT, &&L_GUARD, &&L_SKIP, &&L_LOAD, &&L_STORE,
-      &&L_PUSH, &&L_MARK, &&L_ADD, &&L_MIN, &&L_MUL, &&L_DIV, &&L_LT, &&L_GT, &&L_LE, &&L_GE, &&L_EQ,
-      &&L_NE, &&L_AND, &&L_OR, &&L_NEG, &&L_NOT, &&L_AREAD1, &&L_ASET1, &&L_FUNC, &&L_DECIDE, &&L_IFLT,
-      &&L_IFGT, &&L_IFLE, &&L_IFGE, &&L_IFEQ, &&L_IFNE, &&L_FOR};
+      &&L_PUSH, &&L_MARK, &&L_NEG, &&L_NOT, &&L_AREAD1, &&L_ASET1, &&L_FUNC, &&L_DECIDE, &&L_FOR,
+      TIER_VALUES(TIER_LABELS) TIER_BRANCHES(TIER_LABELS)};
+#undef TIER_LABELS
   labels = table;
 #define CASE(name) L_##name:
 #define DISPATCH() goto *op->label
@@ -221,7 +238,11 @@ leave_or_go:
     return true;
   }
   if (link && *link) {
-    op = (*link)->ops.data();
+    TierBlock *t = *link;
+    // a block that only jumps on is passed by: link to where it goes
+    if (t->entry->code == T_JUMP && t->entry->link && t->entry->link != t && tier_test == TT_OFF)
+      *link = t = t->entry->link;
+    op = t->entry;
     DISPATCH();
   }
   goto enter;
@@ -229,7 +250,7 @@ leave_or_go:
 go:
   if (tier_test != TT_OFF) goto leave_or_go;
   if (link && *link) {
-    op = (*link)->ops.data();
+    op = (*link)->entry;
     DISPATCH();
   }
 enter:
@@ -240,7 +261,7 @@ enter:
   {
     TierBlock *b = block_at(next);
     if (link) *link = b;
-    op = b->ops.data();
+    op = b->entry;
   }
   DISPATCH();
 
@@ -310,6 +331,7 @@ dispatch:
 #ifdef TIER_THREADED
       op->label = table[T_SKIP];
 #endif
+      if (op->link) op->link->entry = op + 1;
     }
     op++;
     DISPATCH();
@@ -348,41 +370,27 @@ dispatch:
     op++;
     DISPATCH();
   }
-#define BINARY(name, expr) \
-  CASE(name) {             \
-    double x = *op->a;     \
-    double y = *op->b;     \
-    *op->d = (expr);       \
-    op++;                  \
-    DISPATCH();            \
+  // operands by the op's form: registers or variables
+#define X_R *op->a
+#define X_V num_var(op->va)->value
+#define Y_R *op->b
+#define Y_V num_var(op->vb)->value
+#define VALUE1(label, xs, ys, expr) \
+  CASE(label) {                     \
+    double x = xs;                  \
+    double y = ys;                  \
+    *op->d = (expr);                \
+    op++;                           \
+    DISPATCH();                     \
   }
-  BINARY(ADD, x + y)
-  BINARY(MIN, x - y)
-  BINARY(MUL, x * y)
-  BINARY(LT, x < y)
-  BINARY(GT, x > y)
-  BINARY(LE, x <= y)
-  BINARY(GE, x >= y)
-  BINARY(EQ, x == y)
-  BINARY(NE, x != y)
-  BINARY(AND, to_int(x) && to_int(y))
-  BINARY(OR, to_int(x) || to_int(y))
-#undef BINARY
-  CASE(DIV) {
-    double y = *op->b;
-    if (fabs(y) < DBL_MIN) {
-      // as DBLDIV: the largest number, with a note at its line
-      if (infolevel >= L_NOTE) {
-        current = op->cmd;
-        error(L_NOTE, strf("Division by zero, set to %g", DBL_MAX));
-      }
-      *op->d = DBL_MAX;
-    } else {
-      *op->d = *op->a / y;
-    }
-    op++;
-    DISPATCH();
-  }
+#define VALUE(name, expr)                     \
+  VALUE1(name, X_R, Y_R, expr)                \
+  VALUE1(name##_VR, X_V, Y_R, expr)           \
+  VALUE1(name##_RV, X_R, Y_V, expr)           \
+  VALUE1(name##_VV, X_V, Y_V, expr)
+  TIER_VALUES(VALUE)
+#undef VALUE
+#undef VALUE1
   CASE(NEG) {
     *op->d = -*op->a;
     op++;
@@ -413,27 +421,39 @@ dispatch:
     DISPATCH();
   }
   // DECIDE: when true the command after it (the jump to the other branch) is skipped
-#define DECIDE(name, test)                  \
-  CASE(name) {                              \
-    double x = *op->a;                      \
-    double y = op->b ? *op->b : 0;          \
-    (void)y;                                \
-    if (test) {                             \
-      next = op->cmd->next->next;           \
-      link = &op->link;                     \
-      goto go;                              \
-    }                                       \
-    op++;                                   \
-    DISPATCH();                             \
+  CASE(DECIDE) {
+    if (*op->a != 0.0) {
+      next = op->cmd->next->next;
+      link = &op->link;
+      goto go;
+    }
+    op++;
+    DISPATCH();
   }
-  DECIDE(DECIDE, x != 0.0)
-  DECIDE(IFLT, x < y)
-  DECIDE(IFGT, x > y)
-  DECIDE(IFLE, x <= y)
-  DECIDE(IFGE, x >= y)
-  DECIDE(IFEQ, x == y)
-  DECIDE(IFNE, x != y)
-#undef DECIDE
+#define BRANCH1(label, xs, ys, test) \
+  CASE(label) {                      \
+    double x = xs;                   \
+    double y = ys;                   \
+    if (test) {                      \
+      next = op->cmd->next->next;    \
+      link = &op->link;              \
+      goto go;                       \
+    }                                \
+    op++;                            \
+    DISPATCH();                      \
+  }
+#define BRANCH(name, test)                    \
+  BRANCH1(name, X_R, Y_R, test)               \
+  BRANCH1(name##_VR, X_V, Y_R, test)          \
+  BRANCH1(name##_RV, X_R, Y_V, test)          \
+  BRANCH1(name##_VV, X_V, Y_V, test)
+  TIER_BRANCHES(BRANCH)
+#undef BRANCH
+#undef BRANCH1
+#undef X_R
+#undef X_V
+#undef Y_R
+#undef Y_V
   CASE(FOR) {
     const TierFor *f = (const TierFor *)op->aux;
     double a = *f->a, bound = *f->b, s = *f->s, v;
@@ -448,12 +468,12 @@ dispatch:
     num_var(f->store_next)->value = v;
     v = num_var(f->load2)->value;
     if ((a <= v && v <= bound && s >= 0) || (bound <= v && v <= a && s <= 0)) {
-      next = f->last->next->next;
-      link = &op->link;
-      goto go;
+      op++;
+      DISPATCH();
     }
-    op++;
-    DISPATCH();
+    next = f->last->next;
+    link = &op->link;
+    goto go;
   }
 #ifndef TIER_THREADED
   case T_COUNT: break;

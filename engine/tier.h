@@ -14,26 +14,39 @@
 // plain run does, so at every command boundary the value stack, the
 // variables, the cached references and `current` are what the plain run
 // leaves there, and the plain run loop can take over.
+// Operators of two numbers: the value ops (*d = x op y) and the branches
+// (a DECIDE of the comparison: when true go on after the command after it).
+// Each comes in four forms by where x and y are: registers (*a, *b) or
+// numeric variables read in the op itself (the commands va, vb).
+#define TIER_VALUES(X) \
+  X(ADD, x + y) X(MIN, x - y) X(MUL, x * y) X(DIV, divide(op, x, y)) X(LT, x < y) X(GT, x > y) \
+  X(LE, x <= y) X(GE, x >= y) X(EQ, x == y) X(NE, x != y) X(AND, to_int(x) && to_int(y))     \
+  X(OR, to_int(x) || to_int(y))
+#define TIER_BRANCHES(X) \
+  X(IFLT, x < y) X(IFGT, x > y) X(IFLE, x <= y) X(IFGE, x >= y) X(IFEQ, x == y) X(IFNE, x != y)
+enum { TV_RR, TV_VR, TV_RV, TV_VV };  // added to a binary op's code: where its operands are
+
 enum TierCode {
-  T_PLAIN,   // cmd by its plain handler
+  T_PLAIN,     // cmd by its plain handler
   T_PLAINCHK,  // the same, then a look at signals and traces (a command that may switch one on)
-  T_FORM,    // the superinstruction starting at cmd (form), ending at last
-  T_JUMP,    // cmd is a resolved goto: go on after its target
-  T_NEXT,    // go on at cmd (a block ends there)
-  T_GUARD,   // a superinstruction's register code may run (form's check); else cmd runs plain
-  T_SKIP,    // nothing (a guard that has passed)
-  T_LOAD,    // *d = numeric variable of cmd (resolved as its plain push would)
-  T_STORE,   // numeric variable of cmd = *a
-  T_PUSH,    // push *a
-  T_MARK,    // push an argument-list marker
-  T_ADD, T_MIN, T_MUL, T_DIV, T_LT, T_GT, T_LE, T_GE, T_EQ, T_NE, T_AND, T_OR,  // *d = *a op *b
+  T_FORM,      // the superinstruction starting at cmd (form), ending at last
+  T_JUMP,      // cmd is a resolved goto: go on after its target
+  T_NEXT,      // go on at cmd (a block ends there)
+  T_GUARD,     // a superinstruction's register code may run (form's check); else cmd runs plain
+  T_SKIP,      // nothing (a guard that has passed)
+  T_LOAD,      // *d = numeric variable of cmd (resolved as its plain push would)
+  T_STORE,     // numeric variable of cmd = *a
+  T_PUSH,      // push *a
+  T_MARK,      // push an argument-list marker
   T_NEG, T_NOT,  // *d = op *a
-  T_AREAD1,  // *d = element *a of the one-dimensional array of cmd (a DOARRAY)
-  T_ASET1,   // element *a of the array of cmd = *b
-  T_FUNC,    // *d = numeric function of cmd (a FUNCTION) of *a, *b
-  T_DECIDE,  // cmd is a DECIDE of *a: when true go on after the command after it
-  T_IFLT, T_IFGT, T_IFLE, T_IFGE, T_IFEQ, T_IFNE,  // a DECIDE of the comparison of *a and *b
-  T_FOR,     // the step and check of a for loop (aux: TierFor)
+  T_AREAD1,    // *d = element *a of the one-dimensional array of cmd (a DOARRAY)
+  T_ASET1,     // element *a of the array of cmd = *b
+  T_FUNC,      // *d = numeric function of cmd (a FUNCTION) of *a, *b
+  T_DECIDE,    // cmd is a DECIDE of *a: when true go on after the command after it
+  T_FOR,       // the step and check of a for loop (aux: TierFor); the body follows, the exit is linked
+#define TIER_CODES(name, expr) T_##name, T_##name##_VR, T_##name##_RV, T_##name##_VV,
+  TIER_VALUES(TIER_CODES) TIER_BRANCHES(TIER_CODES)
+#undef TIER_CODES
   T_COUNT
 };
 
@@ -45,6 +58,7 @@ struct TierOp {
   Command *cmd;
   Command *last;      // T_FORM: the last command it covers
   double *d, *a, *b;
+  Command *va, *vb;   // a binary op's operands that are variables
   const void *aux;    // T_FORM, T_GUARD: the form; T_AREAD1, T_ASET1: its element node; T_FOR: TierFor
   TierBlock *link;    // T_JUMP, T_DECIDE, T_FOR, T_NEXT: the block control goes to (found on first use)
 };
@@ -59,6 +73,7 @@ struct TierFor {
 struct TierBlock {
   Command *start;
   std::vector<TierOp> ops;
+  TierOp *entry;  // the first op to run (past a guard that has passed)
   std::deque<double> regs;  // registers and constants; never moved once made
   std::deque<TierFor> fors;
 };
@@ -71,8 +86,31 @@ struct TierEmitter {
     return &b->regs.back();
   }
   TierOp &op(int code, Command *cmd) {
-    b->ops.push_back(TierOp{code, nullptr, cmd, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
+    b->ops.push_back(TierOp{code, nullptr, cmd, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr});
     return b->ops.back();
+  }
+  // A binary op of a and b (code: its T_ code in registers). An operand that
+  // the op right before loaded from a variable is read by the op itself: as
+  // nothing runs in between, the variable is read (and resolved) at the same
+  // point of the plain order.
+  TierOp &binary(int code, Command *cmd, double *a, double *b_) {
+    Command *va = nullptr, *vb = nullptr;
+    std::vector<TierOp> &o = b->ops;
+    if (!o.empty() && o.back().code == T_LOAD && o.back().d == b_) {
+      vb = o.back().cmd;
+      o.pop_back();
+    }
+    if (!o.empty() && o.back().code == T_LOAD && o.back().d == a) {
+      va = o.back().cmd;
+      o.pop_back();
+    }
+    TierOp &r = op(code + (va ? (vb ? TV_VV : TV_VR) : (vb ? TV_RV : TV_RR)), cmd);
+    r.a = a;
+    r.b = b_;
+    r.va = va;
+    r.vb = vb;
+    return r;
   }
 };
 
@@ -87,10 +125,10 @@ Command *tier_form_last(const void *form);
 // `current` on the last command it covered (or where its last command
 // jumped to).
 bool tier_run_form(Command *c, void *form);
-// Appends register code for it when it has some; false (nothing appended)
-// when it runs as one T_FORM. With `guard` set every form's code starts with
-// a T_GUARD.
-bool tier_emit_form(void *form, Command *c, TierEmitter &e, bool guard);
+// Appends register code for it when it has some and returns the command the
+// block goes on with; null (nothing appended) when it runs as one T_FORM.
+// With `guard` set every form's code starts with a T_GUARD.
+Command *tier_emit_form(void *form, Command *c, TierEmitter &e, bool guard);
 // May its register code run now (the commands it needs have their final type)?
 bool tier_form_ready(const void *form);
 // An element read or store by the DOARRAY handler, with its messages, for

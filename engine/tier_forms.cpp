@@ -1543,9 +1543,12 @@ double *emit_node(Quick *q, int i, TierEmitter &e) {
     case N_NE: code = T_NE; goto binary;
     case N_AND: code = T_AND; goto binary;
     case N_OR: code = T_OR;
-    binary:
+    binary: {
       if (!(a = emit_node(q, n.l, e)) || !(b = emit_node(q, n.r, e))) return nullptr;
-      break;
+      double *d = e.reg();
+      e.binary(code, n.cmd, a, b).d = d;
+      return d;
+    }
     default: return nullptr;
   }
   double *d = e.reg();
@@ -1587,9 +1590,8 @@ bool emit_items(Quick *q, TierEmitter &e) {
           double *a = emit_node(q, n.l, e);
           double *b = a ? emit_node(q, n.r, e) : nullptr;
           if (!b) return false;
-          TierOp &o = e.op(T_IFLT + (n.op - N_LT), it.cmd);
-          o.a = a;
-          o.b = b;
+          static const int branch[] = {T_IFLT, T_IFGT, T_IFLE, T_IFGE, T_IFEQ, T_IFNE};
+          e.binary(branch[n.op - N_LT], it.cmd, a, b);
           break;
         }
         double *r = emit_node(q, it.root, e);
@@ -1630,13 +1632,16 @@ bool tier_form_ready(const void *form) {
   return arrays_ready(q);
 }
 
-bool tier_emit_form(void *form, Command *c, TierEmitter &e, bool guard) {
+Command *tier_emit_form(void *form, Command *c, TierEmitter &e, bool guard) {
   Quick *q = (Quick *)form;
-  if (q->kind != Q_NUMERIC && q->kind != Q_FOR) return false;
+  if (q->kind != Q_NUMERIC && q->kind != Q_FOR) return nullptr;
+  Command *exit = q->last->next;  // for a loop: the jump out of it, before the body
+  if (q->kind == Q_FOR && (!exit || exit == cmdhead)) return nullptr;
   size_t ops = e.b->ops.size();
   if (guard || !q->arrays.empty() || q->kind == Q_FOR) {
     TierOp &g = e.op(T_GUARD, c);
     g.aux = q;
+    if (ops == 0) g.link = e.b;  // a passed guard moves the block's entry past itself
   }
   bool ok;
   if (q->kind == Q_NUMERIC) {
@@ -1653,8 +1658,11 @@ bool tier_emit_form(void *form, Command *c, TierEmitter &e, bool guard) {
       o.last = q->last;
     }
   }
-  if (!ok) e.b->ops.resize(ops);
-  return ok;
+  if (!ok) {
+    e.b->ops.resize(ops);
+    return nullptr;
+  }
+  return q->kind == Q_FOR ? exit->next : exit;
 }
 
 double tier_element_by_handler(const void *node, double index, double value) {
