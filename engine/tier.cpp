@@ -22,12 +22,13 @@ namespace {
 struct TierSlot {
   void *form;
   bool form_built;
+  bool fixed;  // see tier_fixed
   TierBlock *block;
 };
 
 TierSlot *slot_of(Command *c) {
   if (!c->tier) {
-    TierSlot *s = new TierSlot{nullptr, false, nullptr};
+    TierSlot *s = new TierSlot{nullptr, false, false, nullptr};
     c->tier = s;
   }
   return (TierSlot *)c->tier;
@@ -192,10 +193,59 @@ double divide(const TierOp *op, double x, double y) {
   return x / y;
 }
 
+// Commands compiled at run time get their slot when first reached: they are
+// never taken as fixed. A command's place in a CLEARREFS chain is settled
+// when it is created (chains only grow by new commands), so the commands of
+// the program as compiled now keep what is found here.
+void mark_fixed(void) {
+  for (Command *c = cmdroot; c && c != cmdhead; c = c->next) slot_of(c)->fixed = true;
+  for (Command *c = cmdroot; c && c != cmdhead; c = c->next)
+    if (c->type == CLEARREFS)
+      for (Command *p = c->next_named; p && p != c; p = p->next_named) slot_of(p)->fixed = false;
+}
+
+}  // namespace
+
+bool tier_fixed(Command *c) { return c && c->tier && ((TierSlot *)c->tier)->fixed; }
+
+namespace {
+
+// Turns a binary op whose variables are resolved and bound into the form
+// that reads them through pointers.
+void bind_operands(TierOp *op, Symbol *x, Symbol *y) {
+  int mode = (op->va ? 1 : 0) | (op->vb ? 2 : 0);
+  int base = op->code - mode;
+  if ((op->bind & 1) && x) {
+    op->a = &x->value;
+    op->va = nullptr;
+  }
+  if ((op->bind & 2) && y) {
+    op->b = &y->value;
+    op->vb = nullptr;
+  }
+  op->bind = 0;
+  op->code = base + ((op->va ? 1 : 0) | (op->vb ? 2 : 0));
+#ifdef TIER_THREADED
+  op->label = labels[op->code];
+#endif
+}
+
+void bind_op(TierOp *op, int code, double *p) {
+  op->code = code;
+  if (code == T_LOADP)
+    op->a = p;
+  else
+    op->d = p;
+#ifdef TIER_THREADED
+  op->label = labels[code];
+#endif
+}
+
 }  // namespace
 
 void tier_start(void) {
   read_tier_test();
+  if (tier_test != TT_PLAIN) mark_fixed();
 }
 
 bool tier_enabled(void) { return tier_test != TT_PLAIN; }
@@ -208,7 +258,8 @@ bool tier_run(void) {
 #define TIER_LABELS(name, expr) &&L_##name, &&L_##name##_VR, &&L_##name##_RV, &&L_##name##_VV,
   static const void *const table[T_COUNT] = {
       &&L_PLAIN, &&L_PLAINCHK, &&L_FORM, &&L_JUMP, &&L_NEXT, &&L_GUARD, &&L_SKIP, &&L_LOAD, &&L_STORE,
-      &&L_PUSH, &&L_MARK, &&L_NEG, &&L_NOT, &&L_AREAD1, &&L_ASET1, &&L_FUNC, &&L_DECIDE, &&L_FOR,
+      &&L_LOADP, &&L_STOREP, &&L_PUSH, &&L_MARK, &&L_NEG, &&L_NOT, &&L_AREAD1, &&L_ASET1, &&L_FUNC,
+      &&L_DECIDE, &&L_FOR, &&L_FORP,
       TIER_VALUES(TIER_LABELS) TIER_BRANCHES(TIER_LABELS)};
 #undef TIER_LABELS
   labels = table;
@@ -351,12 +402,22 @@ dispatch:
     goto go;
   }
   CASE(LOAD) {
-    *op->d = num_var(op->cmd)->value;
+    Symbol *v = num_var(op->cmd);
+    *op->d = v->value;
+    if (op->bind) bind_op(op, T_LOADP, &v->value);
     op++;
     DISPATCH();
   }
   CASE(STORE) {
-    num_var(op->cmd)->value = *op->a;
+    Symbol *v = num_var(op->cmd);
+    v->value = *op->a;
+    if (op->bind) bind_op(op, T_STOREP, &v->value);
+    op++;
+    DISPATCH();
+  }
+  CASE(LOADP)
+  CASE(STOREP) {
+    *op->d = *op->a;
     op++;
     DISPATCH();
   }
@@ -370,16 +431,27 @@ dispatch:
     op++;
     DISPATCH();
   }
-  // operands by the op's form: registers or variables
-#define X_R *op->a
-#define X_V num_var(op->va)->value
-#define Y_R *op->b
-#define Y_V num_var(op->vb)->value
+  // operands by the op's form: registers or variables (bound on their first run)
+#define X_R                \
+  Symbol *sx = nullptr;    \
+  double x = *op->a;
+#define X_V                      \
+  Symbol *sx = num_var(op->va);  \
+  double x = sx->value;
+#define Y_R                \
+  Symbol *sy = nullptr;    \
+  double y = *op->b;
+#define Y_V                      \
+  Symbol *sy = num_var(op->vb);  \
+  double y = sy->value;
+#define BIND() \
+  if (op->bind) bind_operands(op, sx, sy);
 #define VALUE1(label, xs, ys, expr) \
   CASE(label) {                     \
-    double x = xs;                  \
-    double y = ys;                  \
+    xs ys(void) sx;                 \
+    (void)sy;                       \
     *op->d = (expr);                \
+    BIND()                          \
     op++;                           \
     DISPATCH();                     \
   }
@@ -432,8 +504,7 @@ dispatch:
   }
 #define BRANCH1(label, xs, ys, test) \
   CASE(label) {                      \
-    double x = xs;                   \
-    double y = ys;                   \
+    xs ys BIND()                     \
     if (test) {                      \
       next = op->cmd->next->next;    \
       link = &op->link;              \
@@ -450,6 +521,7 @@ dispatch:
   TIER_BRANCHES(BRANCH)
 #undef BRANCH
 #undef BRANCH1
+#undef BIND
 #undef X_R
 #undef X_V
 #undef Y_R
@@ -467,6 +539,38 @@ dispatch:
     }
     num_var(f->store_next)->value = v;
     v = num_var(f->load2)->value;
+    if (f->bind) {
+      TierFor *g = (TierFor *)f;
+      g->bind = false;
+      g->start = &num_var(f->store_start)->value;  // resolved already but for the first pass
+      g->v1 = &((Symbol *)f->load1->ref)->value;
+      g->next = &((Symbol *)f->store_next->ref)->value;
+      g->v2 = &((Symbol *)f->load2->ref)->value;
+      op->code = T_FORP;
+#ifdef TIER_THREADED
+      op->label = table[T_FORP];
+#endif
+    }
+    if ((a <= v && v <= bound && s >= 0) || (bound <= v && v <= a && s <= 0)) {
+      op++;
+      DISPATCH();
+    }
+    next = f->last->next;
+    link = &op->link;
+    goto go;
+  }
+  CASE(FORP) {
+    const TierFor *f = (const TierFor *)op->aux;
+    double a = *f->a, bound = *f->b, s = *f->s, v;
+    if (f->skip->iarg2) {
+      f->skip->iarg2 = 0;
+      *f->start = a - s;
+      v = a;
+    } else {
+      v = *f->v1 + s;
+    }
+    *f->next = v;
+    v = *f->v2;
     if ((a <= v && v <= bound && s >= 0) || (bound <= v && v <= a && s <= 0)) {
       op++;
       DISPATCH();

@@ -36,6 +36,8 @@ enum TierCode {
   T_SKIP,      // nothing (a guard that has passed)
   T_LOAD,      // *d = numeric variable of cmd (resolved as its plain push would)
   T_STORE,     // numeric variable of cmd = *a
+  T_LOADP,     // *d = *a: a load whose variable is bound (see tier_fixed)
+  T_STOREP,    // *d = *a: a store whose variable is bound
   T_PUSH,      // push *a
   T_MARK,      // push an argument-list marker
   T_NEG, T_NOT,  // *d = op *a
@@ -44,6 +46,7 @@ enum TierCode {
   T_FUNC,      // *d = numeric function of cmd (a FUNCTION) of *a, *b
   T_DECIDE,    // cmd is a DECIDE of *a: when true go on after the command after it
   T_FOR,       // the step and check of a for loop (aux: TierFor); the body follows, the exit is linked
+  T_FORP,      // the same with its variable bound
 #define TIER_CODES(name, expr) T_##name, T_##name##_VR, T_##name##_RV, T_##name##_VV,
   TIER_VALUES(TIER_CODES) TIER_BRANCHES(TIER_CODES)
 #undef TIER_CODES
@@ -59,6 +62,7 @@ struct TierOp {
   Command *last;      // T_FORM: the last command it covers
   double *d, *a, *b;
   Command *va, *vb;   // a binary op's operands that are variables
+  int bind;           // which of its variables are bound once resolved: 1 cmd or va, 2 vb
   const void *aux;    // T_FORM, T_GUARD: the form; T_AREAD1, T_ASET1: its element node; T_FOR: TierFor
   TierBlock *link;    // T_JUMP, T_DECIDE, T_FOR, T_NEXT: the block control goes to (found on first use)
 };
@@ -68,7 +72,15 @@ struct TierOp {
 struct TierFor {
   Command *skip, *store_start, *load1, *store_next, *load2, *last;
   double *a, *b, *s;
+  bool bind;  // all four commands of the variable are bound once resolved
+  double *start, *v1, *next, *v2;  // T_FORP: their variables
 };
+
+// Whether the reference a command caches, once resolved, stays for the rest
+// of the run: true for commands of the program as compiled at the start that
+// no CLEARREFS resets. The ops of such a command read its variable through a
+// pointer from their first run on.
+bool tier_fixed(Command *c);
 
 struct TierBlock {
   Command *start;
@@ -86,9 +98,21 @@ struct TierEmitter {
     return &b->regs.back();
   }
   TierOp &op(int code, Command *cmd) {
-    b->ops.push_back(TierOp{code, nullptr, cmd, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                            nullptr});
+    b->ops.push_back(TierOp{code, nullptr, cmd, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
+                            nullptr, nullptr});
     return b->ops.back();
+  }
+  TierOp &load(Command *var, double *d) {
+    TierOp &r = op(T_LOAD, var);
+    r.d = d;
+    r.bind = tier_fixed(var);
+    return r;
+  }
+  TierOp &store(Command *var, double *a) {
+    TierOp &r = op(T_STORE, var);
+    r.a = a;
+    r.bind = tier_fixed(var);
+    return r;
   }
   // A binary op of a and b (code: its T_ code in registers). An operand that
   // the op right before loaded from a variable is read by the op itself: as
@@ -110,6 +134,7 @@ struct TierEmitter {
     r.b = b_;
     r.va = va;
     r.vb = vb;
+    r.bind = (va && tier_fixed(va) ? 1 : 0) | (vb && tier_fixed(vb) ? 2 : 0);
     return r;
   }
 };

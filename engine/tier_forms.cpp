@@ -1503,7 +1503,7 @@ double *emit_node(Quick *q, int i, TierEmitter &e) {
     case N_CONST: return e.reg(n.k);
     case N_VAR: {
       double *d = e.reg();
-      e.op(T_LOAD, n.cmd).d = d;
+      e.load(n.cmd, d);
       return d;
     }
     case N_NEG:
@@ -1566,7 +1566,7 @@ bool emit_items(Quick *q, TierEmitter &e) {
       case I_ASSIGN: {
         double *r = emit_node(q, it.root, e);
         if (!r) return false;
-        e.op(T_STORE, it.cmd).a = r;
+        e.store(it.cmd, r);
         break;
       }
       case I_PUSH: {
@@ -1652,7 +1652,10 @@ Command *tier_emit_form(void *form, Command *c, TierEmitter &e, bool guard) {
     double *s = b ? emit_node(q, q->s, e) : nullptr;
     ok = s != nullptr;
     if (ok) {
-      e.b->fors.push_back(TierFor{q->skip, q->store_start, q->load1, q->store_next, q->load2, q->last, a, b, s});
+      bool bind = tier_fixed(q->store_start) && tier_fixed(q->load1) && tier_fixed(q->store_next) &&
+                  tier_fixed(q->load2);
+      e.b->fors.push_back(TierFor{q->skip, q->store_start, q->load1, q->store_next, q->load2, q->last, a, b, s,
+                                  bind, nullptr, nullptr, nullptr, nullptr});
       TierOp &o = e.op(T_FOR, c);
       o.aux = &e.b->fors.back();
       o.last = q->last;
