@@ -171,10 +171,12 @@ inline double element1(const TierOp *op, double index, double value, bool store)
   Command *c = op->cmd;
   Symbol *sym = (Symbol *)c->ref;
   ArrayRecord *a = sym ? (ArrayRecord *)sym->payload : nullptr;
-  int v = to_int(index);
-  if (!a || c->iarg1 != 1 || a->dims != 1 || a->kind != 'd' || !a->elements || v < 0 || v >= a->bounds[0])
+  // an index from 0 up to the bound truncates to an element; anything else
+  // (NaN, a fraction above -1 included) is left to the handler
+  if (!a || c->iarg1 != 1 || a->dims != 1 || a->kind != 'd' || !a->elements ||
+      !(index >= 0 && index < (double)a->bounds[0]))
     return tier_element_by_handler(op->aux, index, value);
-  double *el = (double *)a->elements + v;
+  double *el = (double *)a->elements + (int)index;
   if (!store) return *el;
   *el = value;
   return 0;
@@ -258,9 +260,8 @@ bool tier_run(void) {
 #define TIER_LABELS(name, expr) &&L_##name, &&L_##name##_VR, &&L_##name##_RV, &&L_##name##_VV,
   static const void *const table[T_COUNT] = {
       &&L_PLAIN, &&L_PLAINCHK, &&L_FORM, &&L_JUMP, &&L_NEXT, &&L_GUARD, &&L_SKIP, &&L_LOAD, &&L_STORE,
-      &&L_LOADP, &&L_STOREP, &&L_PUSH, &&L_MARK, &&L_NEG, &&L_NOT, &&L_AREAD1, &&L_ASET1, &&L_FUNC,
-      &&L_DECIDE, &&L_FOR, &&L_FORP,
-      TIER_VALUES(TIER_LABELS) TIER_BRANCHES(TIER_LABELS)};
+      &&L_LOADP, &&L_STOREP, &&L_PUSH, &&L_MARK, &&L_NEG, &&L_NOT, &&L_FUNC, &&L_DECIDE, &&L_FOR, &&L_FORP,
+      TIER_VALUES(TIER_LABELS) TIER_BRANCHES(TIER_LABELS) TIER_ELEMENTS(TIER_LABELS)};
 #undef TIER_LABELS
   labels = table;
 #define CASE(name) L_##name:
@@ -473,18 +474,6 @@ dispatch:
     op++;
     DISPATCH();
   }
-  CASE(AREAD1) {
-    *op->d = element1(op, *op->a, 0, false);
-    if (endreason) return true;
-    op++;
-    DISPATCH();
-  }
-  CASE(ASET1) {
-    *op->d = element1(op, *op->a, *op->b, true);
-    if (endreason) return true;
-    op++;
-    DISPATCH();
-  }
   CASE(FUNC) {
     current = op->cmd;
     *op->d = numeric_function(op->cmd->iarg1, *op->a, *op->b);
@@ -521,6 +510,22 @@ dispatch:
   TIER_BRANCHES(BRANCH)
 #undef BRANCH
 #undef BRANCH1
+#define ELEMENT1(label, xs, ys, store)     \
+  CASE(label) {                            \
+    xs ys BIND()                           \
+    *op->d = element1(op, x, y, store);    \
+    if (endreason) return true;            \
+    op++;                                  \
+    DISPATCH();                            \
+  }
+#define ELEMENT(name, store)                     \
+  ELEMENT1(name, X_R, Y_R, store)                \
+  ELEMENT1(name##_VR, X_V, Y_R, store)           \
+  ELEMENT1(name##_RV, X_R, Y_V, store)           \
+  ELEMENT1(name##_VV, X_V, Y_V, store)
+  TIER_ELEMENTS(ELEMENT)
+#undef ELEMENT
+#undef ELEMENT1
 #undef BIND
 #undef X_R
 #undef X_V

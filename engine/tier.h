@@ -24,6 +24,9 @@
   X(OR, to_int(x) || to_int(y))
 #define TIER_BRANCHES(X) \
   X(IFLT, x < y) X(IFGT, x > y) X(IFLE, x <= y) X(IFGE, x >= y) X(IFEQ, x == y) X(IFNE, x != y)
+// Elements of one-dimensional numeric arrays, in the same four forms:
+// *d = element x of the array of cmd (a DOARRAY), or element x := y.
+#define TIER_ELEMENTS(X) X(AREAD1, false) X(ASET1, true)
 enum { TV_RR, TV_VR, TV_RV, TV_VV };  // added to a binary op's code: where its operands are
 
 enum TierCode {
@@ -41,14 +44,12 @@ enum TierCode {
   T_PUSH,      // push *a
   T_MARK,      // push an argument-list marker
   T_NEG, T_NOT,  // *d = op *a
-  T_AREAD1,    // *d = element *a of the one-dimensional array of cmd (a DOARRAY)
-  T_ASET1,     // element *a of the array of cmd = *b
   T_FUNC,      // *d = numeric function of cmd (a FUNCTION) of *a, *b
   T_DECIDE,    // cmd is a DECIDE of *a: when true go on after the command after it
   T_FOR,       // the step and check of a for loop (aux: TierFor); the body follows, the exit is linked
   T_FORP,      // the same with its variable bound
 #define TIER_CODES(name, expr) T_##name, T_##name##_VR, T_##name##_RV, T_##name##_VV,
-  TIER_VALUES(TIER_CODES) TIER_BRANCHES(TIER_CODES)
+  TIER_VALUES(TIER_CODES) TIER_BRANCHES(TIER_CODES) TIER_ELEMENTS(TIER_CODES)
 #undef TIER_CODES
   T_COUNT
 };

@@ -153,7 +153,7 @@ std::vector<Quick *> all_quick;
 // the stack the length is right.
 const void *borrow_text;
 long long borrow_len = -1;
-Command *failed;  // the command whose error ends the run inside a fused form
+Command *failed;  // the command whose error ends the run inside a form
 
 inline Symbol *num_var(Command *c) {
   if (!c->ref) c->ref = get_sym(c->name, syNUMBER, SYM_GLOBAL);
@@ -1524,13 +1524,16 @@ double *emit_node(Quick *q, int i, TierEmitter &e) {
       break;
     }
     case N_AREAD:
+    case N_ASET: {
       if (n.na != 1 || !(a = emit_node(q, n.ai[0], e))) return nullptr;
-      code = T_AREAD1;
-      break;
-    case N_ASET:
-      if (n.na != 1 || !(a = emit_node(q, n.ai[0], e)) || !(b = emit_node(q, n.r, e))) return nullptr;
-      code = T_ASET1;
-      break;
+      b = n.op == N_ASET ? emit_node(q, n.r, e) : e.reg(0);
+      if (!b) return nullptr;
+      double *d = e.reg();
+      TierOp &o = e.binary(n.op == N_ASET ? T_ASET1 : T_AREAD1, n.cmd, a, b);
+      o.d = d;
+      o.aux = &n;
+      return d;
+    }
     case N_ADD: code = T_ADD; goto binary;
     case N_MIN: code = T_MIN; goto binary;
     case N_MUL: code = T_MUL; goto binary;
