@@ -279,6 +279,8 @@ bool tier_run(void) {
   TierOp *op;
   TierBlock **link = nullptr;  // where the block found for `next` is kept
   Command *c;
+  const TierFor *f;
+  double fa, fb, fs, fv;  // a for loop's start, end, step and variable
   goto enter;
 
 // Control goes on at `next`: a back edge (or the end of a plain command's
@@ -447,20 +449,20 @@ dispatch:
   double y = sy->value;
 #define BIND() \
   if (op->bind) bind_operands(op, sx, sy);
+// the four forms of a binary op, each made by `each`
+#define FORMS(each, name, arg)         \
+  each(name, X_R, Y_R, arg)            \
+  each(name##_VR, X_V, Y_R, arg)       \
+  each(name##_RV, X_R, Y_V, arg)       \
+  each(name##_VV, X_V, Y_V, arg)
 #define VALUE1(label, xs, ys, expr) \
   CASE(label) {                     \
-    xs ys(void) sx;                 \
-    (void)sy;                       \
+    xs ys BIND()                    \
     *op->d = (expr);                \
-    BIND()                          \
     op++;                           \
     DISPATCH();                     \
   }
-#define VALUE(name, expr)                     \
-  VALUE1(name, X_R, Y_R, expr)                \
-  VALUE1(name##_VR, X_V, Y_R, expr)           \
-  VALUE1(name##_RV, X_R, Y_V, expr)           \
-  VALUE1(name##_VV, X_V, Y_V, expr)
+#define VALUE(name, expr) FORMS(VALUE1, name, expr)
   TIER_VALUES(VALUE)
 #undef VALUE
 #undef VALUE1
@@ -502,11 +504,7 @@ dispatch:
     op++;                            \
     DISPATCH();                      \
   }
-#define BRANCH(name, test)                    \
-  BRANCH1(name, X_R, Y_R, test)               \
-  BRANCH1(name##_VR, X_V, Y_R, test)          \
-  BRANCH1(name##_RV, X_R, Y_V, test)          \
-  BRANCH1(name##_VV, X_V, Y_V, test)
+#define BRANCH(name, test) FORMS(BRANCH1, name, test)
   TIER_BRANCHES(BRANCH)
 #undef BRANCH
 #undef BRANCH1
@@ -518,32 +516,29 @@ dispatch:
     op++;                                  \
     DISPATCH();                            \
   }
-#define ELEMENT(name, store)                     \
-  ELEMENT1(name, X_R, Y_R, store)                \
-  ELEMENT1(name##_VR, X_V, Y_R, store)           \
-  ELEMENT1(name##_RV, X_R, Y_V, store)           \
-  ELEMENT1(name##_VV, X_V, Y_V, store)
+#define ELEMENT(name, store) FORMS(ELEMENT1, name, store)
   TIER_ELEMENTS(ELEMENT)
 #undef ELEMENT
 #undef ELEMENT1
+#undef FORMS
 #undef BIND
 #undef X_R
 #undef X_V
 #undef Y_R
 #undef Y_V
   CASE(FOR) {
-    const TierFor *f = (const TierFor *)op->aux;
-    double a = *f->a, bound = *f->b, s = *f->s, v;
+    f = (const TierFor *)op->aux;
+    fa = *f->a, fb = *f->b, fs = *f->s;
     if (f->skip->iarg2) {  // the first pass starts the variable one step early
       f->skip->iarg2 = 0;
-      num_var(f->store_start)->value = a - s;
+      num_var(f->store_start)->value = fa - fs;
       num_var(f->load1);  // the plain first pass reads it too
-      v = a;              // exactly a, as FORINCREMENT gives
+      fv = fa;            // exactly the start, as FORINCREMENT gives
     } else {
-      v = num_var(f->load1)->value + s;
+      fv = num_var(f->load1)->value + fs;
     }
-    num_var(f->store_next)->value = v;
-    v = num_var(f->load2)->value;
+    num_var(f->store_next)->value = fv;
+    fv = num_var(f->load2)->value;
     if (f->bind) {
       TierFor *g = (TierFor *)f;
       g->bind = false;
@@ -556,27 +551,22 @@ dispatch:
       op->label = table[T_FORP];
 #endif
     }
-    if ((a <= v && v <= bound && s >= 0) || (bound <= v && v <= a && s <= 0)) {
-      op++;
-      DISPATCH();
-    }
-    next = f->last->next;
-    link = &op->link;
-    goto go;
+    goto for_check;
   }
   CASE(FORP) {
-    const TierFor *f = (const TierFor *)op->aux;
-    double a = *f->a, bound = *f->b, s = *f->s, v;
+    f = (const TierFor *)op->aux;
+    fa = *f->a, fb = *f->b, fs = *f->s;
     if (f->skip->iarg2) {
       f->skip->iarg2 = 0;
-      *f->start = a - s;
-      v = a;
+      *f->start = fa - fs;
+      fv = fa;
     } else {
-      v = *f->v1 + s;
+      fv = *f->v1 + fs;
     }
-    *f->next = v;
-    v = *f->v2;
-    if ((a <= v && v <= bound && s >= 0) || (bound <= v && v <= a && s <= 0)) {
+    *f->next = fv;
+    fv = *f->v2;
+  for_check:
+    if ((fa <= fv && fv <= fb && fs >= 0) || (fb <= fv && fv <= fa && fs <= 0)) {
       op++;
       DISPATCH();
     }
