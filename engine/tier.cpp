@@ -323,38 +323,48 @@ enter:
 dispatch:
   switch (op->code) {
 #endif
-  CASE(PLAIN)
+  CASE(PLAIN) {
+    c = op->cmd;
+    current = c;
+    handlers[c->type](c);
+    if (endreason | skip_advance) goto plain_special;
+    if (current != c) goto plain_jumped;
+    if (tier_test != TT_OFF) goto plain_check;
+    op++;
+    DISPATCH();
+  }
   CASE(PLAINCHK) {
     c = op->cmd;
     current = c;
     handlers[c->type](c);
-    if (endreason | skip_advance) {
-      if (endreason) return true;
-      skip_advance = 0;
-      next = current;
-      link = nullptr;
-      goto leave_or_go;
-    }
-    if (current != c) {
-      // it jumped: a goto it resolved is linked from now on
-      if (c->type == QGOTO && c->target == current) {
-        op->code = T_JUMP;
-#ifdef TIER_THREADED
-        op->label = table[T_JUMP];
-#endif
-        op->link = nullptr;
-      }
-      next = current->next;
-      link = nullptr;
-      goto leave_or_go;
-    }
-    if (op->code == T_PLAINCHK && leave_now()) {
+    if (endreason | skip_advance) goto plain_special;
+    if (current != c) goto plain_jumped;
+  plain_check:
+    if (leave_now()) {
       current = c->next;
       plain_next = tier_test != TT_OFF;
       return true;
     }
     op++;
     DISPATCH();
+  plain_special:
+    if (endreason) return true;
+    skip_advance = 0;
+    next = current;
+    link = nullptr;
+    goto leave_or_go;
+  plain_jumped:
+    // a goto it resolved is linked from now on
+    if (c->type == QGOTO && c->target == current) {
+      op->code = T_JUMP;
+#ifdef TIER_THREADED
+      op->label = table[T_JUMP];
+#endif
+      op->link = nullptr;
+    }
+    next = current->next;
+    link = nullptr;
+    goto leave_or_go;
   }
   CASE(FORM) {
     if (!tier_run_form(op->cmd, (void *)op->aux)) goto guard_failed;
