@@ -107,15 +107,23 @@ enum { MAX_BLOCK_COMMANDS = 64 };
 const void *const *labels;  // the dispatcher's labels, by TierCode
 #endif
 
+// Blocks overlap where control enters a run of commands at several places
+// (typical programs make fewer than four ops per command); once the ops of
+// all blocks outnumber the commands many times over, new blocks stay short,
+// so the translation takes memory in proportion to the program whatever its
+// shape.
+size_t total_ops;
+
 // Translates the commands from c on into a block.
 TierBlock *translate(Command *c) {
   TierBlock *b = new TierBlock();
   b->start = c;
   TierEmitter e{b};
   bool guard = tier_test != TT_OFF;
+  int most = total_ops > 4 * (size_t)commandcount + 16384 ? 2 : MAX_BLOCK_COMMANDS;
   Command *p = c;
   for (int n = 0;; n++) {
-    if (!p || p == cmdhead || n >= MAX_BLOCK_COMMANDS) {
+    if (!p || p == cmdhead || n >= most) {
       e.op(T_NEXT, p ? p : cmdhead);
       break;
     }
@@ -151,6 +159,7 @@ TierBlock *translate(Command *c) {
   for (TierOp &o : b->ops) o.label = labels[o.code];
 #endif
   b->entry = b->ops.data();
+  total_ops += b->ops.size();
   return b;
 }
 
