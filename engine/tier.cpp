@@ -269,7 +269,8 @@ bool tier_run(void) {
 #define TIER_LABELS(name, expr) &&L_##name, &&L_##name##_VR, &&L_##name##_RV, &&L_##name##_VV,
   static const void *const table[T_COUNT] = {
       &&L_PLAIN, &&L_PLAINCHK, &&L_FORM, &&L_JUMP, &&L_NEXT, &&L_GUARD, &&L_SKIP, &&L_LOAD, &&L_STORE,
-      &&L_LOADP, &&L_STOREP, &&L_PUSH, &&L_MARK, &&L_NEG, &&L_NOT, &&L_FUNC, &&L_DECIDE, &&L_FOR, &&L_FORP,
+      &&L_LOADP, &&L_STOREP, &&L_PUSH, &&L_MARK, &&L_NEG, &&L_NOT, &&L_FUNC, &&L_EVAL, &&L_READSTR,
+      &&L_RESTORE, &&L_DECIDE, &&L_FOR, &&L_FORP,
       TIER_VALUES(TIER_LABELS) TIER_BRANCHES(TIER_LABELS) TIER_ELEMENTS(TIER_LABELS)};
 #undef TIER_LABELS
   labels = table;
@@ -499,6 +500,23 @@ dispatch:
     current = op->cmd;
     *op->d = numeric_function(op->cmd->iarg1, *op->a, *op->b);
     if (endreason) return true;
+    op++;
+    DISPATCH();
+  }
+  CASE(EVAL) {
+    *op->d = tier_eval(op->aux);
+    if (endreason) return true;
+    op++;
+    DISPATCH();
+  }
+  CASE(READSTR) {
+    tier_read_string(op->aux);
+    if (endreason) return true;
+    op++;
+    DISPATCH();
+  }
+  CASE(RESTORE) {
+    if (op->cmd->lib) op->cmd->lib->data_pos = (Command *)op->cmd->operand;
     op++;
     DISPATCH();
   }

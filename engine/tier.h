@@ -45,6 +45,9 @@ enum TierCode {
   T_MARK,      // push an argument-list marker
   T_NEG, T_NOT,  // *d = op *a
   T_FUNC,      // *d = numeric function of cmd (a FUNCTION) of *a, *b
+  T_EVAL,      // *d = the value of the form's node aux (a READ of a number, the length of a string variable)
+  T_READSTR,   // the READ of a string into a variable (aux: the form's item)
+  T_RESTORE,   // cmd is a QRESTORE: the next READ of its library takes its DATA
   T_DECIDE,    // cmd is a DECIDE of *a: when true go on after the command after it
   T_FOR,       // the step and check of a for loop (aux: TierFor); the body follows, the exit is linked
   T_FORP,      // the same with its variable bound
@@ -160,3 +163,7 @@ bool tier_form_ready(const void *form);
 // An element read or store by the DOARRAY handler, with its messages, for
 // what the quick path does not take.
 double tier_element_by_handler(const void *node, double index, double value);
+// The value of a node of a form (T_EVAL) and a READ of a string (T_READSTR),
+// as the form computes them; the run may end on the way.
+double tier_eval(const void *node);
+void tier_read_string(const void *item);

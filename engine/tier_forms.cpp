@@ -1524,6 +1524,14 @@ double *emit_node(Quick *q, int i, TierEmitter &e) {
       break;
     }
     case N_AREAD:
+    case N_READ:
+    case N_LENVAR: {
+      double *d = e.reg();
+      TierOp &o = e.op(T_EVAL, n.cmd);
+      o.d = d;
+      o.aux = &n;
+      return d;
+    }
     case N_ASET: {
       if (n.na != 1 || !(a = emit_node(q, n.ai[0], e))) return nullptr;
       b = n.op == N_ASET ? emit_node(q, n.r, e) : e.reg(0);
@@ -1602,6 +1610,8 @@ bool emit_items(Quick *q, TierEmitter &e) {
         e.op(T_DECIDE, it.cmd).a = r;
         break;
       }
+      case I_READSTR: e.op(T_READSTR, it.cmd).aux = &it; break;
+      case I_RESTORE: e.op(T_RESTORE, it.cmd); break;
       default: return false;
     }
   }
@@ -1670,6 +1680,10 @@ Command *tier_emit_form(void *form, Command *c, TierEmitter &e, bool guard) {
   }
   return q->kind == Q_FOR ? exit->next : exit;
 }
+
+double tier_eval(const void *node) { return eval_node(*(const Node *)node); }
+
+void tier_read_string(const void *item) { read_string(*(const Item *)item); }
 
 double tier_element_by_handler(const void *node, double index, double value) {
   return array_by_handler(*(const Node *)node, &index, value);
