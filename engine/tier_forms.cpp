@@ -1523,7 +1523,6 @@ double *emit_node(Quick *q, int i, TierEmitter &e) {
       code = T_FUNC;
       break;
     }
-    case N_AREAD:
     case N_READ:
     case N_LENVAR: {
       double *d = e.reg();
@@ -1532,6 +1531,7 @@ double *emit_node(Quick *q, int i, TierEmitter &e) {
       o.aux = &n;
       return d;
     }
+    case N_AREAD:
     case N_ASET: {
       if (n.na != 1 || !(a = emit_node(q, n.ai[0], e))) return nullptr;
       b = n.op == N_ASET ? emit_node(q, n.r, e) : e.reg(0);
