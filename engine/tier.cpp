@@ -91,8 +91,10 @@ bool ends_block(int type) {
 }
 
 // Commands that may switch a trace on, or wait long enough for a signal to
-// matter: the tier looks right after them. After any other command it looks
-// only when control moves back or away (at the latest after a block).
+// matter: the tier looks right after them. Elsewhere it looks where a
+// command moves control itself (gotos, calls, returns and the like) and on
+// back edges, not on the forward branches of conditions and loops, so every
+// loop and every call passes a look.
 bool may_switch_trace(int type) {
   switch (type) {
     case POKE: case POKEFILE: case EXECUTE: case EXECUTE2: case COMPILE: case WAIT: case BIND:
@@ -210,9 +212,11 @@ double divide(const TierOp *op, double x, double y) {
 // the program as compiled now keep what is found here.
 void mark_fixed(void) {
   for (Command *c = cmdroot; c && c != cmdhead; c = c->next) slot_of(c)->fixed = true;
-  for (Command *c = cmdroot; c && c != cmdhead; c = c->next)
-    if (c->type == CLEARREFS)
-      for (Command *p = c->next_named; p && p != c; p = p->next_named) slot_of(p)->fixed = false;
+  for (Command *c = cmdroot; c && c != cmdhead; c = c->next) {
+    if (c->type != CLEARREFS) continue;
+    int steps = commandcount;  // a chain is never longer than the list
+    for (Command *p = c->next_named; p && p != c && steps-- > 0; p = p->next_named) slot_of(p)->fixed = false;
+  }
 }
 
 }  // namespace
