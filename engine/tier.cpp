@@ -274,7 +274,7 @@ bool tier_run(void) {
   static const void *const table[T_COUNT] = {
       &&L_PLAIN, &&L_PLAINCHK, &&L_FORM, &&L_JUMP, &&L_NEXT, &&L_GUARD, &&L_SKIP, &&L_LOAD, &&L_STORE,
       &&L_LOADP, &&L_STOREP, &&L_PUSH, &&L_MARK, &&L_NEG, &&L_NOT, &&L_FUNC, &&L_EVAL, &&L_READSTR,
-      &&L_RESTORE, &&L_DECIDE, &&L_FOR, &&L_FORP,
+      &&L_STRSET, &&L_RESTORE, &&L_DECIDE, &&L_FOR, &&L_FORP,
       TIER_VALUES(TIER_LABELS) TIER_BRANCHES(TIER_LABELS) TIER_ELEMENTS(TIER_LABELS)};
 #undef TIER_LABELS
   labels = table;
@@ -515,6 +515,12 @@ dispatch:
   }
   CASE(READSTR) {
     tier_read_string(op->aux);
+    if (endreason) return true;
+    op++;
+    DISPATCH();
+  }
+  CASE(STRSET) {
+    tier_string_set(op->aux, op->cmd);
     if (endreason) return true;
     op++;
     DISPATCH();

@@ -45,8 +45,9 @@ enum TierCode {
   T_MARK,      // push an argument-list marker
   T_NEG, T_NOT,  // *d = op *a
   T_FUNC,      // *d = numeric function of cmd (a FUNCTION) of *a, *b
-  T_EVAL,      // *d = the value of the form's node aux (a READ of a number, the length of a string variable)
+  T_EVAL,      // *d = the value of the form's node aux, as the form evaluates it (READ, len, strings ...)
   T_READSTR,   // the READ of a string into a variable (aux: the form's item)
+  T_STRSET,    // string variable of cmd = the substring the form's node aux makes
   T_RESTORE,   // cmd is a QRESTORE: the next READ of its library takes its DATA
   T_DECIDE,    // cmd is a DECIDE of *a: when true go on after the command after it
   T_FOR,       // the step and check of a for loop (aux: TierFor); the body follows, the exit is linked
@@ -167,3 +168,4 @@ double tier_element_by_handler(const void *node, double index, double value);
 // as the form computes them; the run may end on the way.
 double tier_eval(const void *node);
 void tier_read_string(const void *item);
+void tier_string_set(const void *node, Command *store);

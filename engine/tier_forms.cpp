@@ -1523,14 +1523,7 @@ double *emit_node(Quick *q, int i, TierEmitter &e) {
       code = T_FUNC;
       break;
     }
-    case N_READ:
-    case N_LENVAR: {
-      double *d = e.reg();
-      TierOp &o = e.op(T_EVAL, n.cmd);
-      o.d = d;
-      o.aux = &n;
-      return d;
-    }
+
     case N_AREAD:
     case N_ASET: {
       if (n.na != 1 || !(a = emit_node(q, n.ai[0], e))) return nullptr;
@@ -1560,7 +1553,16 @@ double *emit_node(Quick *q, int i, TierEmitter &e) {
       e.binary(code, n.cmd, a, b).d = d;
       return d;
     }
-    default: return nullptr;
+    default: {
+      // any other value (READ, len of a variable, string comparisons,
+      // shortcuts, elements of several dimensions) as the form evaluates it
+      if (!value_node(n.op)) return nullptr;
+      double *d = e.reg();
+      TierOp &o = e.op(T_EVAL, n.cmd);
+      o.d = d;
+      o.aux = &n;
+      return d;
+    }
   }
   double *d = e.reg();
   TierOp &o = e.op(code, n.cmd);
@@ -1611,6 +1613,7 @@ bool emit_items(Quick *q, TierEmitter &e) {
         break;
       }
       case I_READSTR: e.op(T_READSTR, it.cmd).aux = &it; break;
+      case I_STRSET: e.op(T_STRSET, it.cmd).aux = &q->nodes[(size_t)it.root]; break;
       case I_RESTORE: e.op(T_RESTORE, it.cmd); break;
       default: return false;
     }
@@ -1684,6 +1687,12 @@ Command *tier_emit_form(void *form, Command *c, TierEmitter &e, bool guard) {
 double tier_eval(const void *node) { return eval_node(*(const Node *)node); }
 
 void tier_read_string(const void *item) { read_string(*(const Item *)item); }
+
+void tier_string_set(const void *node, Command *store) {
+  View v = eval_view(*(const Node *)node);
+  if (failed) return;
+  set_var_text(str_var(store), v.p, (size_t)measured(v));
+}
 
 double tier_element_by_handler(const void *node, double index, double value) {
   return array_by_handler(*(const Node *)node, &index, value);
