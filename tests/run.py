@@ -57,6 +57,7 @@ Two kinds of file:
                                  order, other lines between them (for output
                                  too long to list, compared whole by % tiers)
       % mask: REGEX              with % tiers: what the runs may differ in
+      % skip-if: shell command   the case is skipped when the command succeeds
 
   `{tmp}` and `{src}` (the folder of the .cli file) are substituted in commands.
 """
@@ -279,7 +280,7 @@ def run_case(case, zub, compress, src):
     exp = Expect()
     cmd, stdin, setup, timeout = None, [], [], 10
     files, curfile, envs = {}, None, []
-    tiers, masks = False, []
+    tiers, masks, skip_if = False, [], None
 
     for line in case["lines"]:
         if line.startswith("$ "):
@@ -316,6 +317,8 @@ def run_case(case, zub, compress, src):
             exp.some = True
         elif line.startswith("% mask: "):
             masks.append(line[8:])
+        elif line.startswith("% skip-if: "):
+            skip_if = line[11:]
 
     def once(mode):
         """The case in a fresh {tmp}; mode None is the fast run."""
@@ -344,6 +347,10 @@ def run_case(case, zub, compress, src):
         finally:
             shutil.rmtree(tmp, ignore_errors=True)
 
+    if skip_if and subprocess.run(skip_if, shell=True, env=dict(base_env(), ZUB=zub),
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
+        print(f"skipped {case['title']}: {skip_if}")
+        return True
     if not tiers:
         rc, out, err, _ = once(None)
         return check(case["title"], rc, out, err, exp)
