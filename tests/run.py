@@ -188,7 +188,7 @@ def base_env():
 def run_program(path, zub):
     exp = Expect()
     args, argv, stdin, timeout = [], [], [], 10
-    also_plain = os.environ.get("ZUB_ALSO_PLAIN") == "1"
+    also_plain = False
     env = base_env()
     with open(path, encoding="latin-1") as f:
         for line in f:

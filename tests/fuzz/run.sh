@@ -24,5 +24,5 @@ ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=0 \
 # the inputs found before, then what that run adds
 cp tests/fuzz/tiers-regressions/* build-fuzz/tiers-corpus/ 2>/dev/null || true
 ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=0 \
-  build-fuzz/tests/fuzz/fuzz_tiers -max_total_time="$((seconds - half))" -timeout=30 -rss_limit_mb=2048 -max_len=512 \
+  build-fuzz/tests/fuzz/fuzz_tiers -max_total_time="$((seconds - half))" -timeout=30 -rss_limit_mb=2048 -max_len=512 -len_control=0 \
   -print_final_stats=1 -artifact_prefix=build-fuzz/crashes/tiers- build-fuzz/tiers-corpus
