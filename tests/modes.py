@@ -13,25 +13,49 @@ tables) and by fuzz/tiers.py.
 """
 import difflib
 import re
+import shutil
+import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
 MODES = ["plain", "step", "random:1", "random:2"]
 TIMING = re.compile(r"compilation time \d+ second\(s\), execution \d+")
 
 
-def masked(text, tmp=None, masks=()):
+def masked(text, folders=(), masks=()):
+    """`folders`: (path, name) of the run's own folders, shown by name."""
     text = TIMING.sub("compilation time N second(s), execution N", text or "")
-    if tmp:
-        text = text.replace(tmp, "{tmp}")
+    for path, name in folders:
+        text = text.replace(path, name)
     for m in masks:
         text = re.sub(m, "<masked>", text)
     return text
 
 
+class private_folders:
+    """A fresh {tmp} for one run and a runtime folder of its own, where a
+    program announces its signature (runs side by side must not meet
+    there): `with private_folders(env) as folders`, env gaining
+    XDG_RUNTIME_DIR; folders[0][0] is the {tmp} path."""
+
+    def __init__(self, env):
+        self.env = env
+
+    def __enter__(self):
+        self.tmp = tempfile.mkdtemp(prefix="zubtest")
+        self.runtime = tempfile.mkdtemp(prefix="zubrun")
+        self.env["XDG_RUNTIME_DIR"] = self.runtime
+        return [(self.tmp, "{tmp}"), (self.runtime, "{runtime}")]
+
+    def __exit__(self, *exc):
+        shutil.rmtree(self.tmp, ignore_errors=True)
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+
 def run_modes(run_once, modes=MODES):
     """run_once(mode) -> (exit code, stdout, stderr), already masked, mode
     None being the fast run; returns [(mode, result)], the fast run first.
-    The modes run side by side: each run must bring its own folder."""
+    The modes run side by side: each run must bring its own folders (see
+    private_folders)."""
     with ThreadPoolExecutor(max_workers=len(modes) + 1) as pool:
         futures = [(m, pool.submit(run_once, m)) for m in [None] + list(modes)]
         return [(m, f.result()) for m, f in futures]

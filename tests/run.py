@@ -225,20 +225,19 @@ def run_program(path, zub):
     cwd = os.path.dirname(os.path.abspath(path))
 
     def once(mode, extra=(), slack=1):
-        """One run in a fresh {tmp}; mode None is the fast run."""
-        tmp = tempfile.mkdtemp(prefix="zubprog")
-        try:
+        """One run with folders of its own; mode None is the fast run."""
+        e = dict(env)
+        with modes.private_folders(e) as folders:
+            tmp = folders[0][0]
             sub = lambda t: t.replace("{tmp}", tmp)
-            e = {k: sub(v) for k, v in env.items()}
+            e = {k: sub(v) for k, v in e.items()}
             if mode:
                 e["ZUB_TIER_TEST"] = mode
             cmd = [zub] + [sub(a) for a in args] + list(extra) + [os.path.basename(path)] + [sub(a) for a in argv]
             rc, out, err = run(cmd, sub("".join(stdin)), cwd, e, timeout * slack)
-            return rc, out, err, tmp
-        finally:
-            shutil.rmtree(tmp, ignore_errors=True)
+            return rc, out, err, folders
 
-    rc, out, err, base_tmp = once(None)
+    rc, out, err, base_folders = once(None)
     ok = check(os.path.basename(path), rc, out, err, exp)
     if not ok or not also_plain:
         return ok
@@ -251,8 +250,8 @@ def run_program(path, zub):
         return False
 
     def masked_once(mode):
-        r, o, e, tmp = once(mode, slack=3) if mode else (rc, out, err, base_tmp)
-        return r, modes.masked(o, tmp), modes.masked(e, tmp)
+        r, o, e, folders = once(mode, slack=3) if mode else (rc, out, err, base_folders)
+        return r, modes.masked(o, folders), modes.masked(e, folders)
 
     problems = modes.differences(modes.run_modes(masked_once))
     if problems:
@@ -321,11 +320,11 @@ def run_case(case, zub, compress, src):
             skip_if = line[11:]
 
     def once(mode):
-        """The case in a fresh {tmp}; mode None is the fast run."""
-        tmp = tempfile.mkdtemp(prefix="zubtest")
-        try:
+        """The case with folders of its own; mode None is the fast run."""
+        env = base_env()
+        with modes.private_folders(env) as folders:
+            tmp = folders[0][0]
             subst = lambda s: s.replace("{tmp}", tmp).replace("{src}", src)
-            env = base_env()
             for k, _, v in envs:
                 env[k.strip()] = subst(v)
             if mode:
@@ -343,9 +342,7 @@ def run_case(case, zub, compress, src):
             elif words and words[0] == "zub-compress":
                 words[0] = compress
             rc, out, err = run(words, "".join(stdin), tmp, env, timeout * (3 if mode else 1))
-            return rc, out, err, tmp
-        finally:
-            shutil.rmtree(tmp, ignore_errors=True)
+            return rc, out, err, folders
 
     if skip_if and subprocess.run(skip_if, shell=True, env=dict(base_env(), ZUB=zub),
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
