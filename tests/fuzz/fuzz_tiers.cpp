@@ -273,7 +273,8 @@ Run run_child(const char *mode, bool notes) {
       setenv("ZUB_TIER_TEST", mode, 1);
     else
       unsetenv("ZUB_TIER_TEST");
-    alarm(20);
+    signal(SIGALRM, SIG_DFL);  // not the fuzzer's own timer handler
+    alarm(10);
     const char *argv_note[] = {"zub", "-infolevel", "note", "p.zub", nullptr};
     const char *argv_plain[] = {"zub", "p.zub", nullptr};
     char **argv = (char **)(notes ? argv_note : argv_plain);
