@@ -261,6 +261,10 @@ Run run_child(const char *mode, bool notes) {
   fflush(stdout);
   fflush(stderr);
   pid_t pid = fork();
+  if (pid < 0) {
+    perror("fuzz_tiers: fork");
+    abort();
+  }
   if (pid == 0) {
     in_child = true;
     copy_counters = !mode;
@@ -292,10 +296,21 @@ Run run_child(const char *mode, bool notes) {
   return r;
 }
 
+// Where two outputs part: the text of each from a little before that point.
+void show_difference(const char *name, const std::string &a, const std::string &b, const char *mode) {
+  size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) i++;
+  if (i == a.size() && i == b.size()) return;
+  size_t from = i > 300 ? i - 300 : 0;
+  fprintf(stderr, "--- %s differs at byte %zu; fast from byte %zu ---\n%.1200s\n--- %s from byte %zu ---\n%.1200s\n",
+          name, i, from, a.c_str() + from, mode, from, b.c_str() + from);
+}
+
 void report(const char *what, const std::string &program, const char *mode, const Run &fast, const Run &other) {
-  fprintf(stderr, "fuzz_tiers: %s with ZUB_TIER_TEST=%s\n--- program ---\n%s", what, mode, program.c_str());
-  fprintf(stderr, "--- fast: exit %d ---\n%.4000s\n%.4000s", fast.status, fast.out.c_str(), fast.err.c_str());
-  fprintf(stderr, "--- %s: exit %d ---\n%.4000s\n%.4000s", mode, other.status, other.out.c_str(), other.err.c_str());
+  fprintf(stderr, "fuzz_tiers: %s with ZUB_TIER_TEST=%s (exit %d, fast %d)\n--- program ---\n%s", what, mode,
+          other.status, fast.status, program.c_str());
+  show_difference("stdout", fast.out, other.out, mode);
+  show_difference("stderr", fast.err, other.err, mode);
   abort();
 }
 
