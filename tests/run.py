@@ -70,6 +70,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+from concurrent.futures import ThreadPoolExecutor
 
 import modes
 
@@ -241,19 +242,21 @@ def run_program(path, zub):
     ok = check(os.path.basename(path), rc, out, err, exp)
     if not ok or not also_plain:
         return ok
-    rc2, out2, _, _ = once(None, ["-infolevel", "debug"], 6)
+    def masked_once(mode):
+        r, o, e, folders = once(mode, slack=3) if mode else (rc, out, err, base_folders)
+        return r, modes.masked(o, folders), modes.masked(e, folders)
+
+    # the run under the debug trace goes on beside the modes
+    with ThreadPoolExecutor(max_workers=1) as pool:
+        debug_run = pool.submit(once, None, ["-infolevel", "debug"], 6)
+        problems = modes.differences(modes.run_modes(masked_once))
+        rc2, out2, _, _ = debug_run.result()
     if rc2 != rc or out2 != out:
         print(f"FAIL {os.path.basename(path)}: unfused run (-infolevel debug) differs")
         print(f"    exit code {rc2}, expected {rc}")
         print("    --- stdout ---")
         print("    " + out2.replace("\n", "\n    "))
         return False
-
-    def masked_once(mode):
-        r, o, e, folders = once(mode, slack=3) if mode else (rc, out, err, base_folders)
-        return r, modes.masked(o, folders), modes.masked(e, folders)
-
-    problems = modes.differences(modes.run_modes(masked_once))
     if problems:
         print(f"FAIL {os.path.basename(path)}")
         print("\n".join("    " + p for p in problems))
