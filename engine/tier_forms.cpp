@@ -138,12 +138,6 @@ struct Quick {
   bool flat = false;
   std::vector<Op> code;
   std::vector<double> regs;
-  // where the run goes on after the form: from the command the form left
-  // `current` on, past commands that do nothing and resolved jumps, to the
-  // next command with a form (such a path never changes once found)
-  Command *from[2] = {nullptr, nullptr};
-  Command *at[2], *next[2];
-  int slot = 0;
 };
 
 std::vector<Quick *> all_quick;
@@ -1633,7 +1627,6 @@ void *tier_build_form(Command *c) {
   if (!q) q = clearrefs_form(c);
   if (!q) return nullptr;
   link_nodes(q);
-  if (q->kind == Q_NUMERIC) flatten_items(q);
   all_quick.push_back(q);
   return q;
 }
@@ -1678,7 +1671,9 @@ Command *tier_emit_form(void *form, Command *c, TierEmitter &e, bool guard) {
     }
   }
   if (!ok) {
+    // the form runs as one op: its trees get their flat code
     e.b->ops.resize(ops);
+    if (q->kind == Q_NUMERIC && !q->flat) flatten_items(q);
     return nullptr;
   }
   return q->kind == Q_FOR ? exit->next : exit;
