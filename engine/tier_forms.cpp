@@ -517,7 +517,7 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
     if (!open.empty() && open.back().labelled) {
       // only the AND (OR) itself may follow the label
       Shortcut &sc = open.back();
-      Node n{t == AND ? N_ANDSHORT : N_ORSHORT, c, 0, -1, -1, nullptr, nullptr, 0, {}, {}, sc.jump, -1, {}};
+      Node n{t == AND ? N_ANDSHORT : N_ORSHORT, c, 0, -1, -1, nullptr, nullptr, 0, {}, {}, sc.jump, -1, 1, {}};
       n.r = trees.back();
       trees.pop_back();
       n.l = trees.back();
@@ -530,7 +530,7 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
       last = c;
       continue;
     }
-    Node n{-1, c, 0, -1, -1, nullptr, nullptr, 0, {}, {}, nullptr, -1, {}};
+    Node n{-1, c, 0, -1, -1, nullptr, nullptr, 0, {}, {}, nullptr, -1, 1, {}};
     if (t == PUSHDBL && c->operand) {
       n.op = N_CONST;
       n.k = *(double *)c->operand;
