@@ -14,6 +14,7 @@
 // plain run does, so at every command boundary the value stack, the
 // variables, the cached references and `current` are what the plain run
 // leaves there, and the plain run loop can take over.
+
 // Operators of two numbers: the value ops (*d = x op y) and the branches
 // (a DECIDE of the comparison: when true go on after the command after it).
 // Each comes in four forms by where x and y are: registers (*a, *b) or
@@ -69,7 +70,8 @@ struct TierOp {
   Command *va, *vb;   // a binary op's operands that are variables
   int bind;           // which of its variables are bound once resolved: 1 cmd or va, 2 vb
   const void *aux;    // T_FORM, T_GUARD: the form; T_AREAD1, T_ASET1: its element node; T_FOR: TierFor
-  TierBlock *link;    // T_JUMP, T_DECIDE, T_FOR, T_NEXT: the block control goes to (found on first use)
+  TierBlock *link;    // T_JUMP, T_NEXT and the branches: the block control goes to (found on first use);
+                      // T_GUARD: its own block when it is the first op (a passed guard moves the entry)
 };
 
 // The for-loop head a T_FOR runs: the commands whose references and flags
