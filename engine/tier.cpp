@@ -105,6 +105,9 @@ bool may_switch_trace(int type) {
 
 enum { MAX_BLOCK_COMMANDS = 64 };
 
+// A command of a type that has a handler (the plain loop reports any other).
+inline bool runnable(const Command *c) { return c->type > 0 && c->type < LAST_COMMAND && handlers[c->type]; }
+
 #ifdef TIER_THREADED
 const void *const *labels;  // the dispatcher's labels, by TierCode
 #endif
@@ -130,6 +133,10 @@ TierBlock *translate(Command *c) {
       break;
     }
     int t = p->type;
+    if (!runnable(p)) {  // left to the plain loop, which reports it
+      e.op(T_NEXT, p);
+      break;
+    }
     void *form = form_at(p);
     if (form) {
       Command *after = tier_emit_form(form, p, e, guard);
@@ -288,7 +295,7 @@ bool tier_run(void) {
     plain_next = false;
     return false;
   }
-  if (tier_test == TT_RANDOM && random_handoff()) return false;
+  if ((tier_test == TT_RANDOM && random_handoff()) || !runnable(current)) return false;
   Command *next = current;
   TierOp *op;
   TierBlock **link = nullptr;  // where the block found for `next` is kept
@@ -322,7 +329,7 @@ go:
     DISPATCH();
   }
 enter:
-  if (next == cmdhead || !next) {
+  if (next == cmdhead || !next || !runnable(next)) {
     current = next;
     return true;
   }
