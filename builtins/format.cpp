@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 static const char DIGITS[] = "0123456789abcdef";
 
@@ -65,8 +66,50 @@ static bool valid_printf_format(const char *format) {
   return *p && strchr("feEgG", *p) && p[1] == 0;
 }
 
+// "%W.Pf", "%Wf" and "%.Pf" without flags, for a finite number whose
+// scaled value x * 10^P stays below 2^52: written from a whole number
+// instead of by a printf pass. The digits are printf's: x * 10^P is split
+// exactly into its rounded product and the product's error (a fused
+// multiply-add), and that pair decides the rounding to nearest, a tie (only
+// where x * 10^P is exactly half way) going to the even neighbour. False when
+// the format or the number is not one of these.
+static bool format_fixed(std::string &out, double x, const char *format) {
+  static const double POW10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char *p = format + 1;
+  unsigned long width = 0, prec = 6;
+  while (*p >= '0' && *p <= '9') width = width * 10 + (unsigned long)(*p++ - '0');
+  if (*p == '.') {
+    p++;
+    prec = 0;
+    while (*p >= '0' && *p <= '9' && prec < 100) prec = prec * 10 + (unsigned long)(*p++ - '0');
+  }
+  if (*p != 'f' || p[1] || format[1] == '0' || prec > 15 || width > 64 || !std::isfinite(x)) return false;
+  double ax = std::fabs(x), scale = POW10[prec];
+  double hi = ax * scale;
+  if (!(hi < 4503599627370496.0)) return false;
+  double lo = std::fma(ax, scale, -hi);  // ax * scale == hi + lo exactly
+  double whole = std::floor(hi), frac = hi - whole;
+  unsigned long long n = (unsigned long long)whole;
+  if (frac > 0.5 || (frac == 0.5 && (lo > 0 || (lo == 0 && (n & 1))))) n++;
+  char buf[96];
+  char *e = buf + sizeof buf, *q = e;
+  for (unsigned long i = 0; i < prec; i++) {
+    *--q = (char)('0' + n % 10);
+    n /= 10;
+  }
+  if (prec) *--q = '.';
+  do *--q = (char)('0' + n % 10);
+  while (n /= 10);
+  if (std::signbit(x)) *--q = '-';
+  while ((unsigned long)(e - q) < width) *--q = ' ';
+  out.assign(q, (size_t)(e - q));
+  return true;
+}
+
 static bool format_printf(std::string &out, double x, const char *format) {
   if (!valid_printf_format(format)) return false;
+  if (format_fixed(out, x, format)) return true;
   char small[128];
   x = unsigned_nan(x);
   int n = snprintf(small, sizeof small, format, x);
@@ -115,24 +158,37 @@ static bool format_picture(std::string &out, double x, const char *pic, const ch
   // From 2^52 up every double is a whole number, and adding the rounding
   // half could move it to a neighbour.
   if (x < 4503599627370496.0) x += round;
-  double ip = std::floor(x);
+  // floor by truncation where the whole part fits 63 bits (x >= 0 here)
+  double ip = x < 9223372036854775808.0 ? (double)(long long)x : std::floor(x);
   double fr = x - ip;
   if (fr < 0 || fr > 1) fr = 0;
 
   long long pos = (long long)point - 1;  // walks the integer positions right to left
   if (ip != 0) {
-    // the exact decimal digits of the whole part (dividing by ten would
-    // round beyond 2^53)
+    // the exact decimal digits of the whole part, last digit first
+    // (dividing a double by ten would round beyond 2^53)
     char whole[400];
-    int left = snprintf(whole, sizeof whole, "%.0f", ip);
+    int left = 0;
+    if (ip < 18446744073709551616.0) {  // fits 64 bits: no printf pass
+      unsigned long long u = (unsigned long long)ip;
+      do whole[left++] = (char)('0' + u % 10);
+      while (u /= 10);
+    } else {
+      left = snprintf(whole, sizeof whole, "%.0f", ip);
+      for (int i = 0, j = left - 1; i < j; i++, j--) std::swap(whole[i], whole[j]);
+    }
+    const char *next = whole;
     for (; pos >= 0; pos--) {
       if (neg && left == 0) {
         r[pos] = '-';
         neg = false;
       } else if (pic[pos] == '#') {
-        r[pos] = left > 0 ? whole[--left] : ' ';
-      } else {
-        r[pos] = left > 0 ? ',' : ' ';
+        if (left > 0) {
+          r[pos] = *next++;
+          left--;
+        }
+      } else if (left > 0) {
+        r[pos] = ',';
       }
     }
     if (left > 0) neg = true;  // digits left over: overflow like a pending sign
@@ -157,7 +213,7 @@ static bool format_picture(std::string &out, double x, const char *pic, const ch
   }
   for (size_t i = point + 1; i < len; i++) {
     fr *= 10;
-    double digit = std::floor(fr);
+    double digit = (double)(long long)fr;  // floor: 0 <= fr < 10
     fr -= digit;
     if (digit > 9) digit = 9;
     if (digit < 0) digit = 0;
@@ -176,7 +232,7 @@ static bool format_picture(std::string &out, double x, const char *pic, const ch
       l++;
     }
   }
-  out = r;
+  out = std::move(r);
   return true;
 }
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 #include "builtins/builtins.h"
 
@@ -29,6 +32,53 @@ TEST(Format, PrintfFormatsValidAndInvalid) {
       {"%5.2s", 1, "<invalid>"},     {"%-5.2fx", 1, "<invalid>"},
   };
   for (const Case &c : cases) EXPECT_EQ(fmt(c.x, c.format), c.want) << c.format;
+}
+
+// Fixed-point formats are written without printf where they can be: every
+// digit must still be printf's, rounding edges and ties included.
+TEST(Format, FixedFormatsMatchPrintf) {
+  const char *formats[] = {"%10.3f", "%8.2f", "%.0f", "%5.f", "%.1f", "%12f", "%.15f", "%3.14f",
+                           "%.16f", "%1.6f",  "%64.2f", "%65.2f", "%020.3f", "%-9.2f", "%+.3f"};
+  double values[] = {0, -0.0, 0.0005, -0.0005, 0.00049999999999999, 2.5, 3.5, -2.5, 0.125, 0.375,
+                     1.005, 1.015, 1.025, 0.045, 9.995, 99.5, 1e15, -1e15, 1e15 + 0.5,
+                     4503599627370495.5, 4503599627370497.0, 1e16, 123456789.987654321, 1e-300,
+                     5e-324, -1e-7, 0.1, 0.7, 1.0 / 3, 2.0 / 3, 1e300, -1e300,
+                     std::numeric_limits<double>::max(), INFINITY, -INFINITY, NAN};
+  std::vector<double> all(std::begin(values), std::end(values));
+  // values just around the ties of every precision used above
+  for (int k = 0; k < 2000; k++) {
+    double tie = (k + 0.5) / 1000.0;
+    all.push_back(tie);
+    all.push_back(std::nextafter(tie, 0.0));
+    all.push_back(std::nextafter(tie, 1e9));
+    all.push_back(-(k * 7919 % 100003) / 128.0);
+  }
+  unsigned long long seed = 12345;
+  for (int k = 0; k < 20000; k++) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    double m = (double)(seed >> 11) / 9007199254740992.0;
+    all.push_back((k % 2 ? -m : m) * std::pow(10.0, (int)(seed % 36) - 18));
+  }
+  for (const char *f : formats) {
+    for (double x : all) {
+      char want[512];
+      snprintf(want, sizeof want, f, std::isnan(x) ? std::fabs(x) : x);
+      ASSERT_EQ(fmt(x, f), want) << f << " of " << std::hexfloat << x;
+    }
+  }
+}
+
+TEST(Format, PictureWholePartsMatchPrintf) {
+  // whole parts up to 64 bits are written without printf, beyond it with
+  double values[] = {1, 9, 10, 100, 1234567, 4503599627370496.0, 9007199254740993.0,
+                     18446744073709549568.0, 18446744073709551616.0, 1e25};
+  for (double x : values) {
+    for (double v : {x, -x}) {
+      char want[64];
+      snprintf(want, sizeof want, "%29.1f", v);
+      EXPECT_EQ(fmt(v, "###########################.#"), want) << v;
+    }
+  }
 }
 
 TEST(Format, HugeWidthsGiveTheirFullText) {
