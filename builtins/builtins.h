@@ -49,6 +49,20 @@ double zub_random(void);  // uniform in [0, 1]
 
 // ---------------------------------------------------------------- strings.cpp
 
+// Bytes of a string, not terminated.
+struct Span {
+  const char *p;
+  size_t n;
+};
+// The bytes of the substring functions below, without copying them.
+Span span_fromto(const char *s, long long from, long long to, long long len);
+Span left_span(const char *s, double n, long long len);
+Span right_span(const char *s, double n, long long len);
+Span mid_tail_span(const char *s, double p, long long len);
+Span mid_span(const char *s, double p, double n, long long len);
+// Writes the n bytes of s to `to` (n + 1 bytes) in upper or lower case,
+// terminated; `to` may be s.
+void copy_case(char *to, const char *s, size_t n, bool upper);
 // Bytes from..to (0-based, both included) of s, clamped to the string.
 // `len` is the length of s when the caller knows it, else -1 (measured here,
 // only as far as needed).

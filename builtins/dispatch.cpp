@@ -85,8 +85,6 @@ static double compute(Command *cmd, int code, StackEntry **a, bool &is_string, s
     }
     case fVAL: return string_value(str_arg(a[0]));
     case fASC: return (double)(unsigned char)str_arg(a[0])[0];
-    case fUPPER: is_string = true; s = case_copy(str_arg(a[0]), true); return 0;
-    case fLOWER: is_string = true; s = case_copy(str_arg(a[0]), false); return 0;
     case fLTRIM: is_string = true; s = trim_left(str_arg(a[0])); return 0;
     case fRTRIM: is_string = true; s = trim_right(str_arg(a[0])); return 0;
     case fTRIM: {
@@ -106,10 +104,6 @@ static double compute(Command *cmd, int code, StackEntry **a, bool &is_string, s
       if (c) s.assign(1, (char)c);
       return 0;
     }
-    case fLEFT: is_string = true; s = left_of(str_arg(a[0]), a[1]->value, len_arg(a[0])); return 0;
-    case fRIGHT: is_string = true; s = right_of(str_arg(a[0]), a[1]->value, len_arg(a[0])); return 0;
-    case fMID: is_string = true; s = mid_tail(str_arg(a[0]), a[1]->value, len_arg(a[0])); return 0;
-    case fMID2: is_string = true; s = mid_of(str_arg(a[0]), a[1]->value, a[2]->value, len_arg(a[0])); return 0;
     case fINSTR: return (double)instr2(str_arg(a[0]), str_arg(a[1]));
     case fINSTR2: return (double)instr3(str_arg(a[0]), str_arg(a[1]), a[2]->value, len_arg(a[0]));
     case fRINSTR: return (double)rinstr2(str_arg(a[0]), str_arg(a[1]), len_arg(a[0]));
@@ -146,6 +140,38 @@ static double compute(Command *cmd, int code, StackEntry **a, bool &is_string, s
   }
 }
 
+static char *copy_of(Span v) {
+  char *r = (char *)my_malloc(v.n + 1);
+  memcpy(r, v.p, v.n);
+  r[v.n] = 0;
+  return r;
+}
+
+// The substrings and case copies, pushed straight from their bytes; false
+// for every other code.
+static bool direct_string(int code, StackEntry **a) {
+  Span v;
+  switch (code) {
+    case fLEFT: v = left_span(str_arg(a[0]), a[1]->value, len_arg(a[0])); break;
+    case fRIGHT: v = right_span(str_arg(a[0]), a[1]->value, len_arg(a[0])); break;
+    case fMID: v = mid_tail_span(str_arg(a[0]), a[1]->value, len_arg(a[0])); break;
+    case fMID2: v = mid_span(str_arg(a[0]), a[1]->value, a[2]->value, len_arg(a[0])); break;
+    case fUPPER:
+    case fLOWER: {
+      const char *t = str_arg(a[0]);
+      long long n = len_arg(a[0]);
+      size_t len = n >= 0 ? (size_t)n : strlen(t);
+      char *r = (char *)my_malloc(len + 1);
+      copy_case(r, t, len, code == fUPPER);
+      push_string_owned(r);
+      return true;
+    }
+    default: return false;
+  }
+  push_string_owned(copy_of(v));
+  return true;
+}
+
 void run::function(Command *cmd) {
   int code = cmd->iarg1;
   int nargs = function_arg_count(code);
@@ -169,6 +195,7 @@ void run::function(Command *cmd) {
     family_handler[family](cmd, code, args, nargs);
     return;
   }
+  if (direct_string(code, args)) return;
   bool is_string;
   std::string s;
   double value = compute(cmd, code, args, is_string, s);

@@ -5,6 +5,7 @@
 #include "../engine/handlers.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -17,34 +18,48 @@ void start_clock(void) { start_time = time(nullptr); }
 
 // ---------------------------------------------------------------- substrings
 
-std::string fromto(const char *s, long long from, long long to, long long len) {
-  if (from > to || to < 0) return std::string();
+Span span_fromto(const char *s, long long from, long long to, long long len) {
+  if (from > to || to < 0) return {s, 0};
   // only the bytes up to `to` matter: a long string is not measured whole
   if (len < 0) len = (long long)strnlen(s, (size_t)to + 1);
-  if (from > len - 1) return std::string();
+  if (from > len - 1) return {s, 0};
   if (from < 0) from = 0;
   if (to > len - 1) to = len - 1;
-  return std::string(s + from, (size_t)(to - from + 1));
+  return {s + from, (size_t)(to - from + 1)};
 }
 
-std::string left_of(const char *s, double n, long long len) { return fromto(s, 0, to_pos(n) - 1, len); }
+Span left_span(const char *s, double n, long long len) { return span_fromto(s, 0, to_pos(n) - 1, len); }
 
-std::string right_of(const char *s, double n, long long len) {
+Span right_span(const char *s, double n, long long len) {
   if (len < 0) len = (long long)strlen(s);
-  return fromto(s, len - to_pos(n), len - 1, len);
+  return span_fromto(s, len - to_pos(n), len - 1, len);
 }
+
+Span mid_tail_span(const char *s, double p, long long len) {
+  if (len < 0) len = (long long)strlen(s);
+  return span_fromto(s, to_pos(p) - 1, len, len);
+}
+
+Span mid_span(const char *s, double p, double n, long long len) {
+  long long pp = to_pos(p);
+  return span_fromto(s, pp - 1, pp + to_pos(n) - 2, len);
+}
+
+static std::string text(Span v) { return std::string(v.p, v.n); }
+
+std::string fromto(const char *s, long long from, long long to, long long len) {
+  return text(span_fromto(s, from, to, len));
+}
+
+std::string left_of(const char *s, double n, long long len) { return text(left_span(s, n, len)); }
+
+std::string right_of(const char *s, double n, long long len) { return text(right_span(s, n, len)); }
 
 std::string mid_of(const char *s, double p) { return mid_tail(s, p, -1); }
 
-std::string mid_tail(const char *s, double p, long long len) {
-  if (len < 0) len = (long long)strlen(s);
-  return fromto(s, to_pos(p) - 1, len, len);
-}
+std::string mid_tail(const char *s, double p, long long len) { return text(mid_tail_span(s, p, len)); }
 
-std::string mid_of(const char *s, double p, double n, long long len) {
-  long long pp = to_pos(p);
-  return fromto(s, pp - 1, pp + to_pos(n) - 2, len);
-}
+std::string mid_of(const char *s, double p, double n, long long len) { return text(mid_span(s, p, n, len)); }
 
 // ---------------------------------------------------------------- searching
 
@@ -100,12 +115,35 @@ std::string trim_right(const char *s) {
   return std::string(s, n);
 }
 
+// The case of eight bytes at once: the bytes that are ASCII letters of the
+// other case get their bit 0x20 flipped, every other byte stays.
+static inline uint64_t case_word(uint64_t w, uint64_t first, uint64_t beyond) {
+  const uint64_t ones = 0x0101010101010101ULL, high = 0x8080808080808080ULL;
+  uint64_t low7 = w & ~high;  // adding below cannot carry into the next byte
+  uint64_t from = low7 + (0x80 - first) * ones;   // high bit: byte >= first
+  uint64_t past = low7 + (0x80 - beyond) * ones;  // high bit: byte >= beyond
+  return w ^ (((from & ~past & ~w) & high) >> 2);
+}
+
+void copy_case(char *to, const char *s, size_t n, bool upper) {
+  uint64_t first = upper ? 'a' : 'A', beyond = first + 26;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    memcpy(&w, s + i, 8);
+    w = case_word(w, first, beyond);
+    memcpy(to + i, &w, 8);
+  }
+  for (; i < n; i++) {  // the last few bytes one at a time
+    unsigned char c = (unsigned char)s[i];
+    to[i] = (char)(c ^ (c - first < 26 ? 0x20 : 0));
+  }
+  to[n] = 0;
+}
+
 std::string case_copy(const char *s, bool upper) {
   std::string r(s);
-  for (char &c : r) {
-    if (upper && c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
-    if (!upper && c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
-  }
+  if (!r.empty()) copy_case(&r[0], r.data(), r.size(), upper);
   return r;
 }
 

@@ -156,4 +156,23 @@ TEST(Strings, CaseTrimValue) {
   EXPECT_EQ(string_value(""), 0);
 }
 
+// Case is changed eight bytes at a time: every byte value, at every place of
+// a word and in a tail, must change exactly as the ASCII letters do.
+TEST(Strings, CaseOfEveryByteValue) {
+  for (bool upper : {true, false}) {
+    for (size_t len = 1; len <= 19; len++) {
+      for (int start = 1; start < 256; start++) {
+        std::string in, want;
+        for (size_t i = 0; i < len; i++) {
+          unsigned char c = (unsigned char)((start + i * 37) % 255 + 1);  // never 0
+          in += (char)c;
+          bool flip = upper ? (c >= 'a' && c <= 'z') : (c >= 'A' && c <= 'Z');
+          want += (char)(flip ? c ^ 0x20 : c);
+        }
+        ASSERT_EQ(case_copy(in.c_str(), upper), want) << upper << " " << len << " " << start;
+      }
+    }
+  }
+}
+
 }  // namespace
