@@ -74,7 +74,7 @@ void run::dim(Command *c) {
   int n = c->iarg1;
   bool local = c->iarg2 == 'd' || c->iarg2 == 's';
   char kind = (c->iarg2 == 's' || c->iarg2 == 'S') ? 's' : 'd';
-  Symbol *sym = get_sym(c->name, syARRAY, local ? SYM_LOCAL : SYM_GLOBAL);
+  Symbol *sym = command_sym(c, syARRAY, local ? SYM_LOCAL : SYM_GLOBAL);
   if (!sym) return;
   if (conflicting_sub(c->name)) {
     error(L_ERROR, strf("array '%s()' conflicts with user subroutine", strip(c->name)));
@@ -145,7 +145,7 @@ void run::dim(Command *c) {
 // ------------------------------------------------------------ elements
 
 static Symbol *resolve_array(Command *c) {
-  if (!c->ref) c->ref = get_sym(c->name, syARRAY, SYM_FIND);
+  if (!c->ref) c->ref = command_sym(c, syARRAY, SYM_FIND);
   return (Symbol *)c->ref;
 }
 
@@ -244,13 +244,13 @@ void run::doarray(Command *c) {
 // ------------------------------------------------------------ parameters
 
 void run::arraylink(Command *c) {
-  if (get_sym(c->name, syARRAY, SYM_FIND_LOCAL)) {
+  if (command_sym(c, syARRAY, SYM_FIND_LOCAL)) {
     error(L_ERROR, strf("'%s()' already defined within this subroutine", strip(c->name)));
     return;
   }
   StackEntry *e = pop(c->iarg1);
   Symbol *caller = get_sym((const char *)e->text, syARRAY, SYM_FIND_OUTER);
-  Symbol *param = get_sym(c->name, syARRAY, SYM_LOCAL);
+  Symbol *param = command_sym(c, syARRAY, SYM_LOCAL);
   if (caller && caller->payload) {
     link_symbols(param, caller);
     return;
@@ -306,6 +306,7 @@ void run::function_or_array(Command *c) {
   if (conflicting_sub(c->name) || exported_sub(c->name)) {
     c->operand = c->name;
     c->name = nullptr;
+    c->key = nullptr;
     c->type = CALL;
     if (infolevel >= L_DEBUG) error(L_DEBUG, "converting FUNCTION_OR_ARRAY to FUNCTION");
   } else {

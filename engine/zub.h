@@ -25,6 +25,7 @@ enum DiagLevel {
 // ---------------------------------------------------------------- records
 
 struct libfile;
+struct SymKey;  // one per distinct symbol name (engine/symbols.cpp)
 
 struct Command {
   int type;
@@ -40,6 +41,7 @@ struct Command {
   libfile *lib;
   int switch_id;
   void *quick;  // fused form run in its place while no debug trace is on (engine/fuse.cpp)
+  SymKey *key;  // the key of `name`, set by its first symbol lookup (command_sym)
 };
 
 // Kinds of value-stack entries (and the extra kinds a pop may request).
@@ -79,13 +81,12 @@ struct Symbol {
   int type;
   Symbol *link;   // alias target, or null
   Symbol *next;   // next in the same list
-  char *name;     // qualified name, owned
+  char *name;     // qualified name: the text of `key`, shared by every symbol of that name
   void *payload;  // string (owned, null reads "") or ArrayRecord (owned)
   double value;
   char *sized;     // the string payload whose length is `size` (null: not known)
   size_t size;
-  size_t namelen;  // strlen(name)
-  size_t namecap;  // bytes of name's buffer, kept for reuse once the record is released
+  SymKey *key;     // the name's key: two symbols have the same name exactly when their keys are one
 };
 
 struct SymbolList {
@@ -218,6 +219,8 @@ enum SymLookup {
   SYM_FIND_LOCAL = 4,  // the current list only
 };
 Symbol *get_sym(const char *name, int type, int mode);
+// get_sym for the command's own name, measured and keyed once per command.
+Symbol *command_sym(Command *c, int type, int mode);
 Symbol *create_symbol(int type, const char *name);
 void pushsymlist(void);
 void popsymlist(void);

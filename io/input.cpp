@@ -78,6 +78,76 @@ static void push_item(int kind, const std::string &item) {
   push_number(v);
 }
 
+// The longest item or line kept; the byte after it stays unread.
+static const size_t MAX_ITEM = sizeof linebuffer - 1;
+
+// Appends the bytes from the stream's buffer up to the first one that may
+// end the item or be dropped (a line end, a control character, with
+// blank_ends a blank), without taking that one; at most up to MAX_ITEM.
+// The one-character reads then handle that byte as onechar would.
+static void take_plain(FILE *f, std::string &item, bool blank_ends) {
+  const unsigned char *p = (const unsigned char *)f->_IO_read_ptr;
+  const unsigned char *e = (const unsigned char *)f->_IO_read_end;
+  if (!p || p >= e || item.size() >= MAX_ITEM) return;
+  size_t room = MAX_ITEM - item.size();
+  if ((size_t)(e - p) > room) e = p + room;
+  unsigned lowest = blank_ends ? 33 : 32;
+  const unsigned char *q = p;
+  while (q < e && *q >= lowest && *q != 127) q++;
+  item.append((const char *)p, (size_t)(q - p));
+  f->_IO_read_ptr = (char *)q;
+}
+
+// The next character of a file for an item or a line, as onechar gives it.
+static int file_char(FILE *f) {
+  for (;;) {
+    int ch = getc_unlocked(f);  // only the program's thread reads its files
+    if (ch == EOF || ch == '\n' || ch == 0) return 0;
+    if (!read_controls && ch != '\t' && (ch < 32 || ch == 127)) continue;
+    return ch;
+  }
+}
+
+// A line of a file, read straight from the stream's buffer: the same bytes
+// as onechar gives, up to the same length.
+static void file_line(FILE *f, std::string &item) {
+  for (;;) {
+    take_plain(f, item, false);
+    int ch = file_char(f);
+    if (!ch) break;
+    if (item.size() >= MAX_ITEM) {
+      ungetc(ch, f);
+      break;
+    }
+    item.push_back((char)ch);
+  }
+}
+
+// An item of a file, as the console's reading below splits it: blanks
+// before it are skipped (a line end there gives the empty item), the item
+// ends at a blank or the line's end, and the blanks after it are skipped
+// too, with the line end that follows them.
+static void file_item(FILE *f, std::string &item) {
+  int ch;
+  do ch = file_char(f);
+  while (blank(ch));
+  if (!ch) return;
+  for (;;) {
+    if (item.size() >= MAX_ITEM) {
+      ungetc(ch, f);  // the next item starts with it
+      return;
+    }
+    item.push_back((char)ch);
+    take_plain(f, item, true);
+    ch = file_char(f);
+    if (!ch) return;
+    if (blank(ch)) break;
+  }
+  do ch = file_char(f);
+  while (blank(ch));
+  if (ch) ungetc(ch, f);
+}
+
 void run::myread(Command *c) {
   bool line = c->iarg1 != 0;
   int kind = c->iarg2;
@@ -87,20 +157,11 @@ void run::myread(Command *c) {
     return;
   }
   if (cinstr != stdin && __fpending(stdout)) fflush(stdout);
-  if (line && cinstr && cinstr != stdin) {
-    // a line of a file, read straight from the stream's buffer: the same
-    // bytes as onechar gives, up to the same length
-    FILE *f = cinstr;
-    for (;;) {
-      int ch = getc_unlocked(f);
-      if (ch == EOF || ch == '\n' || ch == 0) break;
-      if (!read_controls && ch != '\t' && (ch < 32 || ch == 127)) continue;
-      if (item.size() + 1 >= sizeof linebuffer) {
-        ungetc(ch, f);
-        break;
-      }
-      item.push_back((char)ch);
-    }
+  if (cinstr && cinstr != stdin) {
+    if (line)
+      file_line(cinstr, item);
+    else
+      file_item(cinstr, item);
     push_item(kind, item);
     return;
   }
