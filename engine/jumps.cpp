@@ -88,18 +88,6 @@ Command *search_label(const char *name, int flags) {
 
 // ------------------------------------------------------------ calling
 
-static inline void swap_contents(StackEntry *a, StackEntry *b) {
-  int kind = a->kind;
-  void *text = a->text;
-  double value = a->value;
-  a->kind = b->kind;
-  a->text = b->text;
-  a->value = b->value;
-  b->kind = kind;
-  b->text = text;
-  b->value = value;
-}
-
 // With the return address just pushed on top of the arguments, reorder the
 // stack so that it reads, from the top: a1 .. aN, the marker, the address.
 // From the marker up the nodes hold: marker, a1 .. aN, address; reversing
@@ -111,11 +99,11 @@ void reshufflestack(void) {
   while (marker && marker->kind != stFREE && marker->kind != stROOT) marker = marker->next;
   if (!marker || marker->kind != stFREE) return;  // no argument list: leave the stack alone
   for (StackEntry *lo = marker->prev, *hi = ret; lo != hi; lo = lo->prev, hi = hi->next) {
-    swap_contents(lo, hi);
+    exchange_entries(lo, hi);
     if (lo->prev == hi) break;  // an even count: the two middle ones were the last pair
   }
   StackEntry *first = marker->prev;
-  swap_contents(marker, first);
+  exchange_entries(marker, first);
   first->text = nullptr;
   first->value = 0;
 }

@@ -232,17 +232,7 @@ void swap(void) {
     error(L_ERROR, "Nothing to swap on stack !");
     return;
   }
-  StackEntry *b = a->next;
-  // exchange contents: every node keeps its place in the list
-  int kind = a->kind;
-  void *text = a->text;
-  double value = a->value;
-  a->kind = b->kind;
-  a->text = b->text;
-  a->value = b->value;
-  b->kind = kind;
-  b->text = text;
-  b->value = value;
+  exchange_entries(a, a->next);
 }
 
 int count_args(int skip_top) {

@@ -198,6 +198,18 @@ void init_stack(void);
 StackEntry *push(void);
 StackEntry *pop(int kind);
 void swap(void);
+// Exchanges the contents of two entries; each node keeps its place.
+inline void exchange_entries(StackEntry *a, StackEntry *b) {
+  int kind = a->kind;
+  void *text = a->text;
+  double value = a->value;
+  a->kind = b->kind;
+  a->text = b->text;
+  a->value = b->value;
+  b->kind = kind;
+  b->text = text;
+  b->value = value;
+}
 int count_args(int skip_top);
 void pushname(const char *text);
 const char *stackkind_description(int kind, char *buf, size_t size);
