@@ -164,10 +164,32 @@ static bool pop_indices(ArrayRecord *a, int n, int *idx) {
   return ok;
 }
 
+// An element of a one-dimensional numeric array read or set with its index
+// in range: what the general path below does, without its checks.
+static bool numeric_element(Command *c, ArrayRecord *a) {
+  int mode = c->iarg2;
+  if (c->iarg1 != 1 || a->dims != 1 || a->kind != 'd' || mode > 1) return false;
+  StackEntry *e = stackhead->next;
+  if (mode == 1) {
+    if (e->kind != stNUMBER) return false;
+    e = e->next;
+  }
+  if (e->kind != stNUMBER || e->next->kind != stFREE) return false;
+  int i = to_int(e->value);
+  if (i < 0 || i >= a->bounds[0]) return false;
+  double *el = (double *)a->elements + i;
+  if (mode == 1) *el = pop(stNUMBER)->value;
+  pop(stNUMBER);
+  pop(stFREE);
+  if (mode == 0) push_number(*el);
+  return true;
+}
+
 void run::doarray(Command *c) {
   int mode = c->iarg2;
   Symbol *sym = resolve_array(c);
   ArrayRecord *a = sym ? (ArrayRecord *)sym->payload : nullptr;
+  if (a && numeric_element(c, a)) return;
   if (!a) {
     error(L_ERROR, strf("'%s()' is neither array nor subroutine", strip(c->name ? c->name : "")));
     return;

@@ -63,7 +63,14 @@ StackEntry *push(void) {
   stackhead = up;
   e->kind = stFREE;
   e->value = 0;
-  if (popped_since_push > 1) release_popped(up, popped_since_push);
+  if (popped_since_push == 2) {  // the usual case, as after a binary operator
+    if (up->text) {
+      release_text(up);
+      up->kind = stFREE;
+    }
+  } else if (popped_since_push > 2) {
+    release_popped(up, popped_since_push);
+  }
   popped_since_push = 0;
   return e;
 }

@@ -208,7 +208,7 @@ static Symbol *create_local(SymKey *key, int type) {
   return s;
 }
 
-static Symbol *lookup(const char *name, SymKey *key, int type, int mode) {
+[[gnu::noinline]] static Symbol *lookup(const char *name, SymKey *key, int type, int mode) {
   int compared = 0, lists = 1;
   SymbolList *first = symhead;
   if (mode == SYM_FIND_OUTER) first = symhead->outer ? symhead->outer : symroot;
