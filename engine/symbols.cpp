@@ -39,6 +39,11 @@ struct Recent {
   SymKey *key;
 };
 Recent recent[256];
+
+// The keys of command names by their address. Commands and their names are
+// never released nor changed, so a name found here needs no comparing.
+Recent command_names[4096];
+bool command_names_used;
 }  // namespace
 
 static SymKey *intern(const char *name, size_t len) {
@@ -62,8 +67,15 @@ static inline Recent &recent_slot(const char *name) {
   return recent[((p >> 4) ^ (p >> 12)) & 255];
 }
 
+static inline Recent &command_name_slot(const char *name) {
+  uintptr_t p = (uintptr_t)name;
+  return command_names[((p >> 4) ^ (p >> 16)) & 4095];
+}
+
 // The key of a name, or null when no symbol has that name yet (create: make it).
 static SymKey *key_of(const char *name, bool create) {
+  Recent &cn = command_name_slot(name);
+  if (cn.name == name) return cn.key;
   Recent &r = recent_slot(name);
   if (r.name == name && !strcmp(name, r.key->text)) return r.key;
   size_t len = strlen(name);
@@ -83,6 +95,21 @@ static SymKey *key_of(const char *name, bool create) {
 static inline SymKey *command_key(Command *c) {
   if (!c->key) c->key = intern(c->name, strlen(c->name));
   return c->key;
+}
+
+void forget_command_names(void) {
+  if (!command_names_used) return;  // untouched: no page of it is made
+  for (Recent &cn : command_names) cn = Recent{nullptr, nullptr};
+  command_names_used = false;
+}
+
+void key_command_name(Command *c) {
+  if (!c->name) return;
+  command_key(c);
+  Recent &cn = command_name_slot(c->name);
+  cn.name = c->name;
+  cn.key = c->key;
+  command_names_used = true;
 }
 
 static void append_symbol(SymbolList *l, Symbol *s) {

@@ -233,6 +233,10 @@ enum SymLookup {
 Symbol *get_sym(const char *name, int type, int mode);
 // get_sym for the command's own name, measured and keyed once per command.
 Symbol *command_sym(Command *c, int type, int mode);
+// Keys a new command's name, so that get_sym of that very text (c->name,
+// which is never released) finds its key without measuring or comparing.
+void key_command_name(Command *c);
+void forget_command_names(void);  // when a new command list starts (the old one may be released)
 Symbol *create_symbol(int type, const char *name);
 void pushsymlist(void);
 void popsymlist(void);
