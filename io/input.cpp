@@ -1,5 +1,6 @@
 // INPUT and LINE INPUT: console lines (plain or through the terminal), one
 // character at a time from the console or a file, items split at blanks.
+#include <cstdlib>
 #include <cstring>
 #include <stdio_ext.h>
 
@@ -68,13 +69,44 @@ static void backchar(int ch) {
 
 static bool blank(int ch) { return ch == ' ' || ch == '\t'; }
 
+// A whole number of up to 15 digits with an optional sign, converted
+// exactly (as strtod would: every such number is a double); false for any
+// other text.
+static bool whole_number(const std::string &item, double &v) {
+  size_t i = (!item.empty() && (item[0] == '-' || item[0] == '+')) ? 1 : 0;
+  size_t digits = item.size() - i;
+  if (digits < 1 || digits > 15) return false;
+  long long n = 0;
+  for (size_t k = i; k < item.size(); k++) {
+    unsigned d = (unsigned char)item[k] - '0';
+    if (d > 9) return false;
+    n = n * 10 + d;
+  }
+  v = item[0] == '-' ? -(double)n : (double)n;
+  return true;
+}
+
 static void push_item(int kind, const std::string &item) {
   if (kind == 's') {
-    push_string_copy(item.c_str());
+    char *copy = (char *)my_malloc(item.size() + 1);
+    memcpy(copy, item.c_str(), item.size() + 1);
+    push_string_owned(copy);
     return;
   }
+  // An item of digits, signs, points and exponents only reads the same by
+  // strtod as by sscanf; the others (hexadecimal, inf, nan with their
+  // partial forms, which the two read differently) go through sscanf.
+  const char *text = item.c_str();
   double v = 0;
-  if (sscanf(item.c_str(), "%lf", &v) != 1) v = 0;
+  if (!whole_number(item, v)) {
+    if (!item.empty() && item.find_first_not_of("0123456789.eE+-") == std::string::npos) {
+      char *end;
+      v = strtod(text, &end);
+      if (end == text) v = 0;
+    } else if (sscanf(text, "%lf", &v) != 1) {
+      v = 0;
+    }
+  }
   push_number(v);
 }
 
@@ -123,6 +155,30 @@ static void file_line(FILE *f, std::string &item) {
   }
 }
 
+// Skips blanks and the control characters file_char drops; a line end
+// among them is taken too. The next other byte stays unread.
+static void skip_blanks(FILE *f) {
+  for (;;) {
+    const unsigned char *p = (const unsigned char *)f->_IO_read_ptr;
+    if (!p || p >= (const unsigned char *)f->_IO_read_end) {
+      int ch = file_char(f);  // refills the buffer
+      if (!ch) return;
+      if (!blank(ch)) {
+        ungetc(ch, f);
+        return;
+      }
+      continue;
+    }
+    int c = *p;
+    if (c == '\n' || c == 0) {
+      f->_IO_read_ptr++;
+      return;
+    }
+    if (!blank(c) && (read_controls || (c >= 32 && c != 127))) return;
+    f->_IO_read_ptr++;
+  }
+}
+
 // An item of a file, as the console's reading below splits it: blanks
 // before it are skipped (a line end there gives the empty item), the item
 // ends at a blank or the line's end, and the blanks after it are skipped
@@ -143,9 +199,7 @@ static void file_item(FILE *f, std::string &item) {
     if (!ch) return;
     if (blank(ch)) break;
   }
-  do ch = file_char(f);
-  while (blank(ch));
-  if (ch) ungetc(ch, f);
+  skip_blanks(f);
 }
 
 void run::myread(Command *c) {
