@@ -14,13 +14,9 @@ std::string zi_CheckMessages(ZubInterface *app) {
   return app->GetMessageString();
 }
 
-std::string zi_KeyboardMessages(const char *view, ZubInterface *app) {
-  return guarded(app, [&](ZubGui *g) { return messages(g).KeyboardMessages(view); });
-}
+std::string zi_KeyboardMessages(const char *view, ZubInterface *app) { return app->KeyboardMessages(view); }
 
-std::string zi_GetMouseMessages(const char *view, ZubInterface *app) {
-  return guarded(app, [&](ZubGui *g) { return messages(g).GetMouseMessages(view); });
-}
+std::string zi_GetMouseMessages(const char *view, ZubInterface *app) { return app->GetMouseMessages(view); }
 
 std::string zi_GetMouseIn(ZubInterface *app) {
   return guarded(app, [&](ZubGui *g) { return messages(g).GetMouseIn(); });
@@ -40,5 +36,13 @@ const GuiFunctionRow functions[] = {
 };
 
 }  // namespace
+
+std::string ZubInterface::KeyboardMessages(const char *view) {
+  return guarded(this, [&](ZubGui *g) { return messages(g).KeyboardMessages(view); });
+}
+
+std::string ZubInterface::GetMouseMessages(const char *view) {
+  return guarded(this, [&](ZubGui *g) { return messages(g).GetMouseMessages(view); });
+}
 
 const GuiFamilyRows messages_rows = family_rows("messages", nullptr, functions);

@@ -33,6 +33,10 @@ class ZubInterface : public ZubGuiHost {
   // message queue; virtual so that a test harness can watch what the
   // program receives
   virtual std::string GetMessageString();
+  // the keyboard and mouse polls of a view; virtual so that a test harness
+  // can tell when the program has looked
+  virtual std::string KeyboardMessages(const char *view);
+  virtual std::string GetMouseMessages(const char *view);
   void AppendPending(const std::string &text);  // any thread
 
   // ZubGuiHost (GUI thread)

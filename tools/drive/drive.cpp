@@ -31,6 +31,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -62,6 +63,9 @@ const char *USAGE =
     "  wait message TEXT                the program has received a message\n"
     "                                   containing TEXT (since the last wait)\n"
     "  wait widget NAME                 the widget exists and is shown\n"
+  "  wait mouse NAME                  the program has read the mouse of the view\n"
+  "  wait keyboard NAME               (mouse message$) or its keys (keyboard\n"
+  "                                   message$) since the step before\n"
     "  expect text NAME TEXT            the widget shows exactly TEXT\n"
     "  expect pixel NAME X Y COLOUR     the pixel is #rrggbb (or R,G,B)\n"
     "  screenshot FILE [NAME]           a PNG of the widget (default: the window)\n"
@@ -91,6 +95,28 @@ std::mutex log_lock;
 std::string received;
 size_t read_upto = 0;
 
+// The keyboard and mouse polls of views, numbered from 1 as they begin:
+// for each kind and view ("mouse pad"), the number of the latest poll that
+// has returned; and how many had begun when the last step was done. A poll
+// numbered above that mark read the state after the step had acted.
+std::mutex poll_lock;
+long polls_begun = 0;
+long polls_at_step = 0;
+std::map<std::string, long> polls_read;
+
+template <class F>
+std::string watched(const char *kind, const char *view, F read) {
+  long n;
+  {
+    std::lock_guard<std::mutex> g(poll_lock);
+    n = ++polls_begun;
+  }
+  std::string r = read();
+  std::lock_guard<std::mutex> g(poll_lock);
+  polls_read[std::string(kind) + " " + (view ? view : "")] = n;
+  return r;
+}
+
 class DriveInterface : public ZubInterface {
  public:
   DriveInterface(int argc, char **argv) : ZubInterface(argc, argv, readSignature(argc, argv)) {}
@@ -99,6 +125,12 @@ class DriveInterface : public ZubInterface {
     std::lock_guard<std::mutex> g(log_lock);
     received += m;
     return m;
+  }
+  std::string KeyboardMessages(const char *view) override {
+    return watched("keyboard", view, [&] { return ZubInterface::KeyboardMessages(view); });
+  }
+  std::string GetMouseMessages(const char *view) override {
+    return watched("mouse", view, [&] { return ZubInterface::GetMouseMessages(view); });
   }
 };
 
@@ -393,6 +425,21 @@ void perform(const Step &s) {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+  } else if (verb == "wait" && (a.Word(1) == "mouse" || a.Word(1) == "keyboard")) {
+    // a program that polls sees only the state at the moment it looks:
+    // wait for a look that came after the step before
+    std::string key = a.Word(1) + " " + a.Word(2);
+    for (;;) {
+      {
+        std::lock_guard<std::mutex> g(poll_lock);
+        auto it = polls_read.find(key);
+        if (it != polls_read.end() && it->second > polls_at_step) return;
+      }
+      if (std::chrono::steady_clock::now() > end)
+        fail(s, "the program did not read the " + a.Word(1) + " of " + a.Word(2) + " (" + a.Word(1) +
+                    " message$) after the step before");
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   } else if (verb == "wait" && a.Word(1) == "widget") {
     why = until([&] {
       std::string w;
@@ -438,6 +485,8 @@ void run_script() {
     current = i;
     perform(steps[i]);
     in_action = false;
+    std::lock_guard<std::mutex> g(poll_lock);
+    polls_at_step = polls_begun;
   }
   current = steps.size();
   script_done = true;
