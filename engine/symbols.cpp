@@ -72,10 +72,8 @@ static inline Recent &command_name_slot(const char *name) {
   return command_names[((p >> 4) ^ (p >> 16)) & 4095];
 }
 
-// The key of a name, or null when no symbol has that name yet (create: make it).
-static SymKey *key_of(const char *name, bool create) {
-  Recent &cn = command_name_slot(name);
-  if (cn.name == name) return cn.key;
+// key_of for a name that is not a command's: the recent keys, then the table.
+[[gnu::noinline]] static SymKey *key_of_text(const char *name, bool create) {
   Recent &r = recent_slot(name);
   if (r.name == name && !strcmp(name, r.key->text)) return r.key;
   size_t len = strlen(name);
@@ -90,6 +88,13 @@ static SymKey *key_of(const char *name, bool create) {
   r.name = name;
   r.key = k;
   return k;
+}
+
+// The key of a name, or null when no symbol has that name yet (create: make it).
+static inline SymKey *key_of(const char *name, bool create) {
+  Recent &cn = command_name_slot(name);
+  if (cn.name == name) return cn.key;
+  return key_of_text(name, create);
 }
 
 static inline SymKey *command_key(Command *c) {
@@ -228,7 +233,7 @@ static inline Symbol *search_global(const SymKey *key, int type, int *compared) 
 }
 
 // A new symbol in the innermost list, for a name known to be missing there.
-static Symbol *create_local(SymKey *key, int type) {
+[[gnu::noinline]] static Symbol *create_local(SymKey *key, int type) {
   Symbol *s = create_keyed(type, key);
   append_symbol(symhead, s);
   if (infolevel >= L_DEBUG) report_created("local", key->text, type);
