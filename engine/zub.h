@@ -34,6 +34,7 @@ struct Command {
   void *ref;            // cache filled on first execution; null = unresolved
   Command *target;      // resolved jump target
   char *name;           // qualified name, private copy, or null
+  SymKey *key;          // the symbol key of `name` (engine/symbols.cpp), null until made
   Command *next_named;  // chain of named commands (reset by CLEARREFS)
   Command *next_link;   // label chain or DATA chain
   int iarg1, iarg2;
@@ -41,7 +42,6 @@ struct Command {
   libfile *lib;
   int switch_id;
   void *quick;  // fused form run in its place while no debug trace is on (engine/fuse.cpp)
-  SymKey *key;  // the key of `name`, set by its first symbol lookup (command_sym)
 };
 
 // Kinds of value-stack entries (and the extra kinds a pop may request).
