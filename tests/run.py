@@ -17,11 +17,12 @@ Two kinds of file:
       // env: NAME=value
       // timeout: 20             (seconds, default 10; stretched, see SLACK)
       // also-plain              (run again with -infolevel debug, where every
-                                  command runs unfused, and require the same
-                                  stdout and exit code (stderr, the trace, is
-                                  not compared); and with ZUB_TIER_TEST set to
-                                  plain, step and random points, requiring the
-                                  same stdout, stderr and exit code)
+                                  command runs by its plain handler, and
+                                  require the same stdout and exit code
+                                  (stderr, the trace, is not compared); and
+                                  with ZUB_TIER_TEST set to each mode of
+                                  modes.py, requiring the same stdout, stderr
+                                  and exit code)
 
   In `args`, `argv`, `stdin` and `env`, `{tmp}` stands for a fresh folder
   made for this run and removed after it (for files a program writes).
@@ -46,6 +47,17 @@ Two kinds of file:
       @ file.zub                 a file in {tmp}, its text in the lines below,
       | print 1                  one per `|` line
       % sh: shell command        run in {tmp} before the case (setup)
+      % env: NAME=value
+      % timeout: 20
+      % tiers                    run the case again with ZUB_TIER_TEST set to
+                                 each mode of modes.py, each in a fresh {tmp}:
+                                 stdout, stderr and exit code must equal the
+                                 fast run's
+      % some                     the expected lines need only appear in this
+                                 order, other lines between them (for output
+                                 too long to list, compared whole by % tiers)
+      % mask: REGEX              with % tiers: what the runs may differ in
+      % skip-if: shell command   the case is skipped when the command succeeds
 
   `{tmp}` and `{src}` (the folder of the .cli file) are substituted in commands.
 """
@@ -58,9 +70,10 @@ import shutil
 import subprocess
 import sys
 import tempfile
+from concurrent.futures import ThreadPoolExecutor
 
-# the modes of ZUB_TIER_TEST an also-plain program also runs in
-TIER_TESTS = ["plain", "step", "random:1", "random:2"]
+import modes
+
 PROG_DIRECTIVE = re.compile(r"//\s*(expect-stderr-match|expect-stderr|expect-match|expect-noeol|expect-exit|expect|also-plain|args|argv|stdin|env|timeout)(?::\s?|\s*$)(.*)$")
 
 
@@ -70,6 +83,7 @@ class Expect:
         self.err = []
         self.out_noeol = False
         self.exit = 0
+        self.some = False  # the expected lines need only appear in order
 
 
 def compare(label, got, expected, noeol=False):
@@ -99,6 +113,19 @@ def compare(label, got, expected, noeol=False):
     return problems
 
 
+def compare_some(label, got, expected):
+    """Each expected line must match a line of `got`, in order, with any
+    lines between them."""
+    lines, i = got.split("\n"), 0
+    for kind, text in expected:
+        while i < len(lines) and not (lines[i] == text if kind == "lit" else re.search(text, lines[i])):
+            i += 1
+        if i == len(lines):
+            return [f"{label}: no line {'matching /' + text + '/' if kind == 're' else repr(text)} in order"]
+        i += 1
+    return []
+
+
 # Every time limit is a guard against hangs, not a measure of speed: the
 # sanitizer build on a machine loaded with other suites runs a program many
 # times slower than alone, so each limit is stretched by this factor.
@@ -120,8 +147,12 @@ def check(title, rc, out, err, exp):
         problems.append("timed out")
     elif rc != exp.exit:
         problems.append(f"exit code {rc}, expected {exp.exit}")
-    problems += compare("stdout", out, exp.out, exp.out_noeol)
-    problems += compare("stderr", err, exp.err)
+    if exp.some:
+        problems += compare_some("stdout", out, exp.out)
+        problems += compare_some("stderr", err, exp.err)
+    else:
+        problems += compare("stdout", out, exp.out, exp.out_noeol)
+        problems += compare("stderr", err, exp.err)
     if problems:
         print(f"FAIL {title}")
         for p in problems:
@@ -192,40 +223,45 @@ def run_program(path, zub):
                 elif kind == "also-plain":
                     also_plain = True
                 break  # one directive per comment
-    tmp = tempfile.mkdtemp(prefix="zubprog")
-    try:
-        sub = lambda t: t.replace("{tmp}", tmp)
-        env = {k: sub(v) for k, v in env.items()}
-        cmd = [zub] + [sub(a) for a in args] + [os.path.basename(path)] + [sub(a) for a in argv]
-        rc, out, err = run(cmd, sub("".join(stdin)), os.path.dirname(os.path.abspath(path)), env, timeout)
-        tiers = []
-        if also_plain:
-            cmd2 = cmd[:1 + len(args)] + ["-infolevel", "debug"] + cmd[1 + len(args):]
-            rc2, out2, _ = run(cmd2, sub("".join(stdin)), os.path.dirname(os.path.abspath(path)), env, timeout * 6)
-            for mode in TIER_TESTS:
-                r = run(cmd, sub("".join(stdin)), os.path.dirname(os.path.abspath(path)),
-                        dict(env, ZUB_TIER_TEST=mode), timeout * 3)
-                tiers.append((mode, r))
-    finally:
-        shutil.rmtree(tmp, ignore_errors=True)
+    cwd = os.path.dirname(os.path.abspath(path))
+
+    def once(mode, extra=(), slack=1):
+        """One run with folders of its own; mode None is the fast run."""
+        e = dict(env)
+        with modes.private_folders(e) as folders:
+            tmp = folders[0][0]
+            sub = lambda t: t.replace("{tmp}", tmp)
+            e = {k: sub(v) for k, v in e.items()}
+            if mode:
+                e["ZUB_TIER_TEST"] = mode
+            cmd = [zub] + [sub(a) for a in args] + list(extra) + [os.path.basename(path)] + [sub(a) for a in argv]
+            rc, out, err = run(cmd, sub("".join(stdin)), cwd, e, timeout * slack)
+            return rc, out, err, folders
+
+    rc, out, err, base_folders = once(None)
     ok = check(os.path.basename(path), rc, out, err, exp)
-    if ok and also_plain and (rc2 != rc or out2 != out):
+    if not ok or not also_plain:
+        return ok
+    def masked_once(mode):
+        r, o, e, folders = once(mode, slack=3) if mode else (rc, out, err, base_folders)
+        return r, modes.masked(o, folders), modes.masked(e, folders)
+
+    # the run under the debug trace goes on beside the modes
+    with ThreadPoolExecutor(max_workers=1) as pool:
+        debug_run = pool.submit(once, None, ["-infolevel", "debug"], 6)
+        problems = modes.differences(modes.run_modes(masked_once))
+        rc2, out2, _, _ = debug_run.result()
+    if rc2 != rc or out2 != out:
         print(f"FAIL {os.path.basename(path)}: unfused run (-infolevel debug) differs")
         print(f"    exit code {rc2}, expected {rc}")
         print("    --- stdout ---")
         print("    " + out2.replace("\n", "\n    "))
         return False
-    times = lambda t: re.sub(r"compilation time \d+ second\(s\), execution \d+", "", t or "")
-    for mode, (rc3, out3, err3) in tiers if ok else []:
-        if (rc3, out3, times(err3)) != (rc, out, times(err)):
-            print(f"FAIL {os.path.basename(path)}: run with ZUB_TIER_TEST={mode} differs")
-            print(f"    exit code {rc3}, expected {rc}")
-            print("    --- stdout ---")
-            print("    " + out3.replace("\n", "\n    "))
-            print("    --- stderr ---")
-            print("    " + err3.replace("\n", "\n    "))
-            return False
-    return ok
+    if problems:
+        print(f"FAIL {os.path.basename(path)}")
+        print("\n".join("    " + p for p in problems))
+        return False
+    return True
 
 
 def run_cli(path, zub, compress):
@@ -239,24 +275,14 @@ def run_cli(path, zub, compress):
                 cases.append(cur)
             elif cur is not None:
                 cur["lines"].append(line)
-    ok = True
-    for case in cases:
-        tmp = tempfile.mkdtemp(prefix="zubtest")
-        try:
-            ok &= run_case(case, zub, compress, src, tmp)
-        finally:
-            shutil.rmtree(tmp, ignore_errors=True)
-    return ok
+    return all([run_case(case, zub, compress, src) for case in cases])
 
 
-def run_case(case, zub, compress, src, tmp):
+def run_case(case, zub, compress, src):
     exp = Expect()
     cmd, stdin, setup, timeout = None, [], [], 10
-    files, curfile = {}, None
-    env = base_env()
-
-    def subst(s):
-        return s.replace("{tmp}", tmp).replace("{src}", src)
+    files, curfile, envs = {}, None, []
+    tiers, masks, skip_if = False, [], None
 
     for line in case["lines"]:
         if line.startswith("$ "):
@@ -284,26 +310,61 @@ def run_case(case, zub, compress, src, tmp):
         elif line.startswith("% sh: "):
             setup.append(line[6:])
         elif line.startswith("% env: "):
-            k, _, v = line[7:].partition("=")
-            env[k.strip()] = subst(v)
+            envs.append(line[7:].partition("="))
         elif line.startswith("% timeout: "):
             timeout = float(line[11:])
-    for name, lines in files.items():
-        with open(os.path.join(tmp, name), "w", encoding="latin-1") as f:
-            f.write("\n".join(lines) + ("\n" if lines else ""))
-    env["ZUB"] = zub
-    env["ZUB_COMPRESS"] = compress or ""
-    for s in setup:
-        subprocess.run(subst(s), shell=True, cwd=tmp, env=env, check=False)
-    words = shlex.split(subst(cmd))
-    if words and words[0] == "zub":
-        words[0] = zub
-    elif words and words[0] == "zub-compress":
-        words[0] = compress
-    elif words and words[0] == "sh":
-        pass
-    rc, out, err = run(words, "".join(stdin), tmp, env, timeout)
-    return check(case["title"], rc, out, err, exp)
+        elif line == "% tiers":
+            tiers = True
+        elif line == "% some":
+            exp.some = True
+        elif line.startswith("% mask: "):
+            masks.append(line[8:])
+        elif line.startswith("% skip-if: "):
+            skip_if = line[11:]
+
+    def once(mode):
+        """The case with folders of its own; mode None is the fast run."""
+        env = base_env()
+        with modes.private_folders(env) as folders:
+            tmp = folders[0][0]
+            subst = lambda s: s.replace("{tmp}", tmp).replace("{src}", src)
+            for k, _, v in envs:
+                env[k.strip()] = subst(v)
+            if mode:
+                env["ZUB_TIER_TEST"] = mode
+            for name, lines in files.items():
+                with open(os.path.join(tmp, name), "w", encoding="latin-1") as f:
+                    f.write("\n".join(lines) + ("\n" if lines else ""))
+            env["ZUB"] = zub
+            env["ZUB_COMPRESS"] = compress or ""
+            for s in setup:
+                subprocess.run(subst(s), shell=True, cwd=tmp, env=env, check=False)
+            words = shlex.split(subst(cmd))
+            if words and words[0] == "zub":
+                words[0] = zub
+            elif words and words[0] == "zub-compress":
+                words[0] = compress
+            rc, out, err = run(words, "".join(stdin), tmp, env, timeout * (3 if mode else 1))
+            return rc, out, err, folders
+
+    if skip_if and subprocess.run(skip_if, shell=True, env=dict(base_env(), ZUB=zub),
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
+        print(f"skipped {case['title']}: {skip_if}")
+        return True
+    if not tiers:
+        rc, out, err, _ = once(None)
+        return check(case["title"], rc, out, err, exp)
+    runs = modes.run_modes(lambda m: once(m))
+    rc, out, err, _ = runs[0][1]
+    if not check(case["title"], rc, out, err, exp):
+        return False
+    problems = modes.differences([(m, (r[0], modes.masked(r[1], r[3], masks), modes.masked(r[2], r[3], masks)))
+                                  for m, r in runs])
+    if problems:
+        print(f"FAIL {case['title']}")
+        print("\n".join("    " + p for p in problems))
+        return False
+    return True
 
 
 def main():

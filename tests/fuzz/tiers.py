@@ -9,13 +9,14 @@ output, standard error and exit code must be the same in every mode.
 import argparse
 import os
 import random
-import re
 import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import modes  # noqa: E402
+
 MODES = ["plain", "step", "random:7"]
-TIMES = re.compile(rb"compilation time \d+ second\(s\), execution \d+")
 NUM_VARS = ["a", "b", "c"]
 LOOP_VARS = ["i", "j"]
 
@@ -189,7 +190,7 @@ def run(zub, path, mode, notes):
     p = subprocess.run([zub] + (["-infolevel", "note"] if notes else []) + [path],
                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                        stderr=subprocess.PIPE, env=env, timeout=60)
-    return p.returncode, p.stdout, TIMES.sub(b"", p.stderr)
+    return p.returncode, p.stdout, modes.masked(p.stderr.decode("latin-1")).encode("latin-1")
 
 
 def main():
