@@ -48,22 +48,26 @@ long long array_elements(const ArrayRecord *a);  // product of the bounds
 char **string_target_slot(StackEntry *e);
 void push_string_target(Symbol *sym, int nidx, const int *idx);  // nidx < 0: a variable  // the char* slot an stSTRINGREF names, or null
 
-// A string entry whose text is a variable's own buffer, pushed by the fused
-// form of PUSHSTRSYM for a consumer that only reads it (engine/fuse.cpp);
+// A string entry whose text is a variable's own buffer, pushed by the
+// borrowing form of PUSHSTRSYM for a consumer that only reads it
+// (engine/tier_forms.cpp);
 // its `value` carries the mark, and the stack never releases such a text.
 constexpr double BORROWED_MARK = -1.25e-300;
 bool is_borrowed(const StackEntry *e);
 // The length of a borrowed entry's text when the variable knows it, else -1.
 long long borrowed_length(const StackEntry *e);
 
-// ---------------------------------------------------------------- fused forms
+// ---------------------------------------------------------------- second tier
 
-// While no debug trace is on, the run loop hands a command with a fused form
-// to run_quick, which runs it and the commands after it in one step and
-// leaves `current` on the last one it covered; it returns false when the
-// plain handler must run instead.
-void build_quick_forms(void);
-bool run_quick(Command *c);
+// While no debug trace is on, the run loop hands over to the second tier
+// (engine/tier.cpp), which translates the commands into blocks of ops when
+// first reached and runs them, and hands back at a command boundary with
+// everything as the plain run would leave it there.
+void tier_start(void);    // at the start of the run: reads ZUB_TIER_TEST
+bool tier_enabled(void);  // false when every command is to run plain
+// Runs from `current` on; false when it ran nothing (the plain loop runs
+// `current`), else `current` is the command to run next.
+bool tier_run(void);
 
 // The appends to string elements keep the lengths of the texts they built;
 // whatever else stores, frees or changes a string element calls this first.

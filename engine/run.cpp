@@ -71,16 +71,16 @@ void run_it(ZubInterface *) {
   if (print_docu) {
     list_documentation();
   } else {
-    build_quick_forms();
+    tier_start();
+    bool tier = tier_enabled();
     while (current != cmdhead && !endreason) {
       if (signal_arrived) act_on_signal();
-      Command *c = current;
       if (infolevel >= L_DEBUG) {
-        std_diag("executing", c->type, nullptr);
-      } else if (c->quick && run_quick(c)) {
-        if (!endreason || endreason == ENDED_BY_ERROR) current = current->next;
+        std_diag("executing", current->type, nullptr);
+      } else if (tier && tier_run()) {
         continue;
       }
+      Command *c = current;
       int t = c->type;
       handler_fn h = (t > 0 && t < LAST_COMMAND) ? handlers[t] : nullptr;
       if (!h) {

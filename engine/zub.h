@@ -41,7 +41,7 @@ struct Command {
   int line;
   libfile *lib;
   int switch_id;
-  void *quick;  // fused form run in its place while no debug trace is on (engine/fuse.cpp)
+  void *tier;  // the second tier's record of the command (engine/tier.cpp), null until reached there
 };
 
 // Kinds of value-stack entries (and the extra kinds a pop may request).
@@ -176,7 +176,7 @@ inline int to_int(double d) {
 }
 
 // A NaN's sign bit depends on the operation and the code path that made it
-// (the fused and the plain evaluation may differ): every NaN is written
+// (the two tiers' evaluations may differ): every NaN is written
 // without it, so it always reads "nan".
 inline double unsigned_nan(double d) { return d != d ? __builtin_fabs(d) : d; }
 

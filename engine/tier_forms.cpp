@@ -1,5 +1,5 @@
-// Fused forms: runs of commands that the run loop executes in one step while
-// no debug trace is on (numeric statements, for-loop heads, string appends).
+// Superinstructions of the second tier: runs of commands taken as one op
+// (numeric statements, for-loop heads, string appends, borrowed pushes).
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -13,11 +13,13 @@
 #include "../builtins/builtins.h"
 #include "../builtins/fcodes.h"
 #include "engine.h"
+#include "tier.h"
 
-// Every fused form leaves the value stack and the variables exactly as the
-// plain commands would at its last command, so the plain list can take over
-// at any command boundary (a trace switched on at run time, a jump into the
-// middle of a run). Only the first command of a run carries the form.
+// Every superinstruction (a "form") leaves the value stack and the variables
+// exactly as the plain commands would at its last command, so the plain list
+// can take over at any command boundary (a trace switched on at run time, a
+// jump into the middle of a run). A form starts at its first command; the
+// commands inside it may start forms of their own, for jumps that land there.
 
 namespace {
 
@@ -136,12 +138,6 @@ struct Quick {
   bool flat = false;
   std::vector<Op> code;
   std::vector<double> regs;
-  // where the run goes on after the form: from the command the form left
-  // `current` on, past commands that do nothing and resolved jumps, to the
-  // next command with a form (such a path never changes once found)
-  Command *from[2] = {nullptr, nullptr};
-  Command *at[2], *next[2];
-  int slot = 0;
 };
 
 std::vector<Quick *> all_quick;
@@ -151,7 +147,7 @@ std::vector<Quick *> all_quick;
 // the stack the length is right.
 const void *borrow_text;
 long long borrow_len = -1;
-Command *failed;  // the command whose error ends the run inside a fused form
+Command *failed;  // the command whose error ends the run inside a form
 
 inline Symbol *num_var(Command *c) {
   if (!c->ref) c->ref = get_sym(c->name, syNUMBER, SYM_GLOBAL);
@@ -521,7 +517,7 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
     if (!open.empty() && open.back().labelled) {
       // only the AND (OR) itself may follow the label
       Shortcut &sc = open.back();
-      Node n{t == AND ? N_ANDSHORT : N_ORSHORT, c, 0, -1, -1, nullptr, nullptr, 0, {}, {}, sc.jump, -1, {}};
+      Node n{t == AND ? N_ANDSHORT : N_ORSHORT, c, 0, -1, -1, nullptr, nullptr, 0, {}, {}, sc.jump, -1, 1, {}};
       n.r = trees.back();
       trees.pop_back();
       n.l = trees.back();
@@ -534,7 +530,7 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
       last = c;
       continue;
     }
-    Node n{-1, c, 0, -1, -1, nullptr, nullptr, 0, {}, {}, nullptr, -1, {}};
+    Node n{-1, c, 0, -1, -1, nullptr, nullptr, 0, {}, {}, nullptr, -1, 1, {}};
     if (t == PUSHDBL && c->operand) {
       n.op = N_CONST;
       n.k = *(double *)c->operand;
@@ -1446,8 +1442,7 @@ bool run_element_append(Command *head, Quick *q) {
   return true;
 }
 
-bool run_one(Command *c) {
-  Quick *q = (Quick *)c->quick;
+bool run_one(Command *c, Quick *q) {
   switch (q->kind) {
     case Q_NUMERIC: return run_numeric(q);
     case Q_FOR: return run_for(q);
@@ -1481,84 +1476,221 @@ bool run_one(Command *c) {
   return false;
 }
 
-handler_fn nop_handler;  // the handler of commands that do nothing
-
-// A testing aid: ZUB_TIER_TEST=plain runs every command by its plain handler,
-// =step hands back to the run loop after every fused form, =random:SEED lets
-// the plain handlers take over at seeded random commands. A program must
-// print the same in every mode.
-enum { TT_OFF, TT_PLAIN, TT_STEP, TT_RANDOM } tier_test;
-unsigned long long tier_seed = 88172645463325252ull;
-
-bool random_handoff(void) {
-  if (tier_test != TT_RANDOM) return false;
-  tier_seed ^= tier_seed << 13;
-  tier_seed ^= tier_seed >> 7;
-  tier_seed ^= tier_seed << 17;
-  return (tier_seed & 3) == 0;
+void link_nodes(Quick *q) {
+  for (Node &n : q->nodes) {
+    n.lp = n.l >= 0 ? &q->nodes[n.l] : nullptr;
+    n.rp = n.r >= 0 ? &q->nodes[n.r] : nullptr;
+    for (int i = 0; i < n.na; i++) n.ap[i] = &q->nodes[n.ai[i]];
+  }
 }
 
-void read_tier_test(void) {
-  const char *mode = getenv("ZUB_TIER_TEST");
-  if (!mode) return;
-  if (!strcmp(mode, "plain")) tier_test = TT_PLAIN;
-  if (!strcmp(mode, "step")) tier_test = TT_STEP;
-  if (!strncmp(mode, "random:", 7)) {
-    tier_test = TT_RANDOM;
-    tier_seed += strtoull(mode + 7, nullptr, 10) * 0x9E3779B97F4A7C15ull;
+// ------------------------------------------------------------ register code
+
+// Emits the code of node i in the order the plain commands compute it (so
+// variables are resolved, and created, in the plain order) and returns its
+// register; null when some node below has no register code.
+double *emit_node(Quick *q, int i, TierEmitter &e) {
+  const Node &n = q->nodes[(size_t)i];
+  double *a = nullptr, *b = nullptr;
+  int code;
+  switch (n.op) {
+    case N_CONST: return e.reg(n.k);
+    case N_VAR: {
+      double *d = e.reg();
+      e.load(n.cmd, d);
+      return d;
+    }
+    case N_NEG:
+    case N_NOT: {
+      if (!(a = emit_node(q, n.l, e))) return nullptr;
+      double *d = e.reg();
+      TierOp &o = e.op(n.op == N_NEG ? T_NEG : T_NOT, n.cmd);
+      o.d = d;
+      o.a = a;
+      return d;
+    }
+    case N_FUNC: {
+      a = n.l >= 0 ? emit_node(q, n.l, e) : e.reg(0);
+      if (!a) return nullptr;
+      b = n.r >= 0 ? emit_node(q, n.r, e) : e.reg(0);
+      if (!b) return nullptr;
+      code = T_FUNC;
+      break;
+    }
+
+    case N_AREAD:
+    case N_ASET: {
+      if (n.na != 1 || !(a = emit_node(q, n.ai[0], e))) return nullptr;
+      b = n.op == N_ASET ? emit_node(q, n.r, e) : e.reg(0);
+      if (!b) return nullptr;
+      double *d = e.reg();
+      TierOp &o = e.binary(n.op == N_ASET ? T_ASET1 : T_AREAD1, n.cmd, a, b);
+      o.d = d;
+      o.aux = &n;
+      return d;
+    }
+    case N_ADD: code = T_ADD; goto binary;
+    case N_MIN: code = T_MIN; goto binary;
+    case N_MUL: code = T_MUL; goto binary;
+    case N_DIV: code = T_DIV; goto binary;
+    case N_LT: code = T_LT; goto binary;
+    case N_GT: code = T_GT; goto binary;
+    case N_LE: code = T_LE; goto binary;
+    case N_GE: code = T_GE; goto binary;
+    case N_EQ: code = T_EQ; goto binary;
+    case N_NE: code = T_NE; goto binary;
+    case N_AND: code = T_AND; goto binary;
+    case N_OR: code = T_OR;
+    binary: {
+      if (!(a = emit_node(q, n.l, e)) || !(b = emit_node(q, n.r, e))) return nullptr;
+      double *d = e.reg();
+      e.binary(code, n.cmd, a, b).d = d;
+      return d;
+    }
+    default: {
+      // any other value (READ, len of a variable, string comparisons,
+      // shortcuts, elements of several dimensions) as the form evaluates it
+      if (!value_node(n.op)) return nullptr;
+      double *d = e.reg();
+      TierOp &o = e.op(T_EVAL, n.cmd);
+      o.d = d;
+      o.aux = &n;
+      return d;
+    }
   }
+  double *d = e.reg();
+  TierOp &o = e.op(code, n.cmd);
+  o.d = d;
+  o.a = a;
+  o.b = b;
+  o.aux = &n;
+  return d;
+}
+
+bool emit_items(Quick *q, TierEmitter &e) {
+  for (const Item &it : q->items) {
+    switch (it.kind) {
+      case I_ASSIGN: {
+        double *r = emit_node(q, it.root, e);
+        if (!r) return false;
+        e.store(it.cmd, r);
+        break;
+      }
+      case I_PUSH: {
+        if (q->nodes[(size_t)it.root].op == N_MARK) {
+          e.op(T_MARK, nullptr);
+          break;
+        }
+        double *r = emit_node(q, it.root, e);
+        if (!r) return false;
+        e.op(T_PUSH, nullptr).a = r;
+        break;
+      }
+      case I_ASET:
+        if (!emit_node(q, it.root, e)) return false;
+        break;
+      case I_DECIDE: {
+        Command *skip = it.cmd->next;
+        if (!skip || skip == cmdhead || !skip->next) return false;
+        const Node &n = q->nodes[(size_t)it.root];
+        if (n.op >= N_LT && n.op <= N_NE) {  // compare and branch in one op
+          double *a = emit_node(q, n.l, e);
+          double *b = a ? emit_node(q, n.r, e) : nullptr;
+          if (!b) return false;
+          static const int branch[] = {T_IFLT, T_IFGT, T_IFLE, T_IFGE, T_IFEQ, T_IFNE};
+          e.binary(branch[n.op - N_LT], it.cmd, a, b);
+          break;
+        }
+        double *r = emit_node(q, it.root, e);
+        if (!r) return false;
+        e.op(T_DECIDE, it.cmd).a = r;
+        break;
+      }
+      case I_READSTR: e.op(T_READSTR, it.cmd).aux = &it; break;
+      case I_STRSET: e.op(T_STRSET, it.cmd).aux = &q->nodes[(size_t)it.root]; break;
+      case I_RESTORE: e.op(T_RESTORE, it.cmd); break;
+      default: return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
 
-// Runs the form of `c`, then goes on by itself as far as the plain list would
-// only pass commands that do nothing and resolved jumps (QGOTO) before the
-// next fused form: those commands change no state, so skipping them leaves
-// everything as the plain run would. Stops for anything the run loop must
-// see (an error or end, a signal, a trace switched on).
-bool run_quick(Command *c) {
-  if (random_handoff() || !run_one(c)) return false;
-  Quick *ran = (Quick *)c->quick;
-  for (int forms = 0; forms < 64; forms++) {
-    if (endreason || signal_arrived || infolevel >= L_DEBUG) return true;
-    if (tier_test == TT_STEP || random_handoff()) return true;
-    Command *at = current;  // the run loop goes on at at->next
-    Command *n;
-    if (ran->from[0] == at) {
-      n = ran->next[0];
-      at = ran->at[0];
-    } else if (ran->from[1] == at) {
-      n = ran->next[1];
-      at = ran->at[1];
-    } else {
-      Command *from = at;
-      n = at->next;
-      for (int hops = 0; hops < 16 && n && n != cmdhead && !n->quick; hops++) {
-        if (n->type == QGOTO && n->target)
-          at = n->target;
-        else if (n->type > 0 && n->type < LAST_COMMAND && handlers[n->type] == nop_handler && nop_handler)
-          at = n;
-        else
-          break;
-        n = at->next;
-      }
-      if (n && n != cmdhead && n->quick) {
-        int k = ran->slot;
-        ran->slot ^= 1;
-        ran->from[k] = from;
-        ran->at[k] = at;
-        ran->next[k] = n;
-      }
-    }
-    current = at;
-    if (!n || n == cmdhead || !n->quick) return true;
-    if (!run_one(n)) {
-      current = at;
-      return true;
-    }
-    ran = (Quick *)n->quick;
+void *tier_build_form(Command *c) {
+  Quick *q = for_form(c);
+  if (!q) q = append_form(c);
+  if (!q) q = element_append_form(c);
+  if (!q && (c->type == PUSHSTRSYM || c->type == PUSHSTR)) q = numeric_form(c);
+  if (!q) q = borrow_form(c);
+  if (!q) q = numeric_form(c);
+  if (!q) q = clearrefs_form(c);
+  if (!q) return nullptr;
+  link_nodes(q);
+  all_quick.push_back(q);
+  return q;
+}
+
+Command *tier_form_last(const void *form) { return ((const Quick *)form)->last; }
+
+bool tier_run_form(Command *c, void *form) { return run_one(c, (Quick *)form); }
+
+bool tier_form_ready(const void *form) {
+  const Quick *q = (const Quick *)form;
+  if (q->kind == Q_FOR && (q->jump->type != QGOTO || q->jump->target != q->label)) return false;
+  return arrays_ready(q);
+}
+
+Command *tier_emit_form(void *form, Command *c, TierEmitter &e, bool guard) {
+  Quick *q = (Quick *)form;
+  if (q->kind != Q_NUMERIC && q->kind != Q_FOR) return nullptr;
+  Command *exit = q->last->next;  // for a loop: the jump out of it, before the body
+  if (q->kind == Q_FOR && (!exit || exit == cmdhead)) return nullptr;
+  size_t ops = e.b->ops.size();
+  if (guard || !q->arrays.empty() || q->kind == Q_FOR) {
+    TierOp &g = e.op(T_GUARD, c);
+    g.aux = q;
+    if (ops == 0) g.link = e.b;  // a passed guard moves the block's entry past itself
   }
-  return true;
+  bool ok;
+  if (q->kind == Q_NUMERIC) {
+    ok = emit_items(q, e);
+  } else {
+    double *a = emit_node(q, q->a, e);
+    double *b = a ? emit_node(q, q->b, e) : nullptr;
+    double *s = b ? emit_node(q, q->s, e) : nullptr;
+    ok = s != nullptr;
+    if (ok) {
+      bool bind = tier_fixed(q->store_start) && tier_fixed(q->load1) && tier_fixed(q->store_next) &&
+                  tier_fixed(q->load2);
+      e.b->fors.push_back(TierFor{q->skip, q->store_start, q->load1, q->store_next, q->load2, q->last, a, b, s,
+                                  bind, nullptr, nullptr, nullptr, nullptr});
+      TierOp &o = e.op(T_FOR, c);
+      o.aux = &e.b->fors.back();
+      o.last = q->last;
+    }
+  }
+  if (!ok) {
+    // the form runs as one op: its trees get their flat code
+    e.b->ops.resize(ops);
+    if (q->kind == Q_NUMERIC && !q->flat) flatten_items(q);
+    return nullptr;
+  }
+  return q->kind == Q_FOR ? exit->next : exit;
+}
+
+double tier_eval(const void *node) { return eval_node(*(const Node *)node); }
+
+void tier_read_string(const void *item) { read_string(*(const Item *)item); }
+
+void tier_string_set(const void *node, Command *store) {
+  View v = eval_view(*(const Node *)node);
+  if (failed) return;
+  set_var_text(str_var(store), v.p, (size_t)measured(v));
+}
+
+double tier_element_by_handler(const void *node, double index, double value) {
+  return array_by_handler(*(const Node *)node, &index, value);
 }
 
 bool element_lengths_known;
@@ -1571,33 +1703,4 @@ void forget_element_lengths_now(void) {
 long long borrowed_length(const StackEntry *e) {
   if (!is_borrowed(e) || e->text != borrow_text) return -1;
   return borrow_len;
-}
-
-void link_nodes(Quick *q) {
-  for (Node &n : q->nodes) {
-    n.lp = n.l >= 0 ? &q->nodes[n.l] : nullptr;
-    n.rp = n.r >= 0 ? &q->nodes[n.r] : nullptr;
-    for (int i = 0; i < n.na; i++) n.ap[i] = &q->nodes[n.ai[i]];
-  }
-}
-
-void build_quick_forms(void) {
-  nop_handler = handlers[NOP];
-  read_tier_test();
-  if (tier_test == TT_PLAIN) return;
-  for (Command *c = cmdroot; c && c != cmdhead; c = c->next) {
-    if (c->quick) continue;
-    Quick *q = for_form(c);
-    if (!q) q = append_form(c);
-    if (!q) q = element_append_form(c);
-    if (!q && (c->type == PUSHSTRSYM || c->type == PUSHSTR)) q = numeric_form(c);
-    if (!q) q = borrow_form(c);
-    if (!q) q = numeric_form(c);
-    if (!q) q = clearrefs_form(c);
-    if (!q) continue;
-    link_nodes(q);
-    if (q->kind == Q_NUMERIC) flatten_items(q);
-    c->quick = q;
-    all_quick.push_back(q);
-  }
 }

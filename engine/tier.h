@@ -1,0 +1,173 @@
+// The second tier's shared declarations: the ops a translated block is made
+// of, the blocks, and what the superinstructions hand the translator.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "zub.h"
+
+// A block is the translation of the command list from one command on, along
+// the path taken when no command jumps: an array of ops run by threaded
+// dispatch (tier.cpp). Ops of numbers work on registers (doubles of the
+// block); every other op runs a command or a superinstruction the way the
+// plain run does, so at every command boundary the value stack, the
+// variables, the cached references and `current` are what the plain run
+// leaves there, and the plain run loop can take over.
+
+// Operators of two numbers: the value ops (*d = x op y) and the branches
+// (a DECIDE of the comparison: when true go on after the command after it).
+// Each comes in four forms by where x and y are: registers (*a, *b) or
+// numeric variables read in the op itself (the commands va, vb).
+#define TIER_VALUES(X) \
+  X(ADD, x + y) X(MIN, x - y) X(MUL, x * y) X(DIV, divide(op, x, y)) X(LT, x < y) X(GT, x > y) \
+  X(LE, x <= y) X(GE, x >= y) X(EQ, x == y) X(NE, x != y) X(AND, to_int(x) && to_int(y))     \
+  X(OR, to_int(x) || to_int(y))
+#define TIER_BRANCHES(X) \
+  X(IFLT, x < y) X(IFGT, x > y) X(IFLE, x <= y) X(IFGE, x >= y) X(IFEQ, x == y) X(IFNE, x != y)
+// Elements of one-dimensional numeric arrays, in the same four forms:
+// *d = element x of the array of cmd (a DOARRAY), or element x := y.
+#define TIER_ELEMENTS(X) X(AREAD1, false) X(ASET1, true)
+enum { TV_RR, TV_VR, TV_RV, TV_VV };  // added to a binary op's code: where its operands are
+
+enum TierCode {
+  T_PLAIN,     // cmd by its plain handler
+  T_PLAINCHK,  // the same, then a look at signals and traces (a command that may switch one on)
+  T_FORM,      // the superinstruction starting at cmd (form), ending at last
+  T_JUMP,      // cmd is a resolved goto: go on after its target
+  T_NEXT,      // go on at cmd (a block ends there)
+  T_GUARD,     // a superinstruction's register code may run (form's check); else cmd runs plain
+  T_SKIP,      // nothing (a guard that has passed)
+  T_LOAD,      // *d = numeric variable of cmd (resolved as its plain push would)
+  T_STORE,     // numeric variable of cmd = *a
+  T_LOADP,     // *d = *a: a load whose variable is bound (see tier_fixed)
+  T_STOREP,    // *d = *a: a store whose variable is bound
+  T_PUSH,      // push *a
+  T_MARK,      // push an argument-list marker
+  T_NEG, T_NOT,  // *d = op *a
+  T_FUNC,      // *d = numeric function of cmd (a FUNCTION) of *a, *b
+  T_EVAL,      // *d = the value of the form's node aux, as the form evaluates it (READ, len, strings ...)
+  T_READSTR,   // the READ of a string into a variable (aux: the form's item)
+  T_STRSET,    // string variable of cmd = the substring the form's node aux makes
+  T_RESTORE,   // cmd is a QRESTORE: the next READ of its library takes its DATA
+  T_DECIDE,    // cmd is a DECIDE of *a: when true go on after the command after it
+  T_FOR,       // the step and check of a for loop (aux: TierFor); the body follows, the exit is linked
+  T_FORP,      // the same with its variable bound
+#define TIER_CODES(name, expr) T_##name, T_##name##_VR, T_##name##_RV, T_##name##_VV,
+  TIER_VALUES(TIER_CODES) TIER_BRANCHES(TIER_CODES) TIER_ELEMENTS(TIER_CODES)
+#undef TIER_CODES
+  T_COUNT
+};
+
+struct TierBlock;
+
+struct TierOp {
+  int code;
+  const void *label;  // where the dispatcher runs the op (computed goto)
+  Command *cmd;
+  Command *last;      // T_FORM: the last command it covers
+  double *d, *a, *b;
+  Command *va, *vb;   // a binary op's operands that are variables
+  int bind;           // which of its variables are bound once resolved: 1 cmd or va, 2 vb
+  const void *aux;    // T_FORM, T_GUARD: the form; T_AREAD1, T_ASET1: its element node; T_FOR: TierFor
+  TierBlock *link;    // T_JUMP, T_NEXT and the branches: the block control goes to (found on first use);
+                      // T_GUARD: its own block when it is the first op (a passed guard moves the entry)
+};
+
+// The for-loop head a T_FOR runs: the commands whose references and flags
+// the plain head would use, and its bounds' registers.
+struct TierFor {
+  Command *skip, *store_start, *load1, *store_next, *load2, *last;
+  double *a, *b, *s;
+  bool bind;  // all four commands of the variable are bound once resolved
+  double *start, *v1, *next, *v2;  // T_FORP: their variables
+};
+
+// Whether the reference a command caches, once resolved, stays for the rest
+// of the run: true for commands of the program as compiled at the start that
+// no CLEARREFS resets. The ops of such a command read its variable through a
+// pointer from their first run on.
+bool tier_fixed(Command *c);
+
+struct TierBlock {
+  Command *start;
+  std::vector<TierOp> ops;
+  TierOp *entry;  // the first op to run (past a guard that has passed)
+  std::deque<double> regs;  // registers and constants; never moved once made
+  std::deque<TierFor> fors;
+};
+
+// Builds the ops of a block into b (TierBlock's ops and registers).
+struct TierEmitter {
+  TierBlock *b;
+  double *reg(double init = 0) {
+    b->regs.push_back(init);
+    return &b->regs.back();
+  }
+  TierOp &op(int code, Command *cmd) {
+    b->ops.push_back(TierOp{code, nullptr, cmd, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
+                            nullptr, nullptr});
+    return b->ops.back();
+  }
+  TierOp &load(Command *var, double *d) {
+    TierOp &r = op(T_LOAD, var);
+    r.d = d;
+    r.bind = tier_fixed(var);
+    return r;
+  }
+  TierOp &store(Command *var, double *a) {
+    TierOp &r = op(T_STORE, var);
+    r.a = a;
+    r.bind = tier_fixed(var);
+    return r;
+  }
+  // A binary op of a and b (code: its T_ code in registers). An operand that
+  // the op right before loaded from a variable is read by the op itself: as
+  // nothing runs in between, the variable is read (and resolved) at the same
+  // point of the plain order.
+  TierOp &binary(int code, Command *cmd, double *a, double *b_) {
+    Command *va = nullptr, *vb = nullptr;
+    std::vector<TierOp> &o = b->ops;
+    if (!o.empty() && o.back().code == T_LOAD && o.back().d == b_) {
+      vb = o.back().cmd;
+      o.pop_back();
+    }
+    if (!o.empty() && o.back().code == T_LOAD && o.back().d == a) {
+      va = o.back().cmd;
+      o.pop_back();
+    }
+    TierOp &r = op(code + (va ? (vb ? TV_VV : TV_VR) : (vb ? TV_RV : TV_RR)), cmd);
+    r.a = a;
+    r.b = b_;
+    r.va = va;
+    r.vb = vb;
+    r.bind = (va && tier_fixed(va) ? 1 : 0) | (vb && tier_fixed(vb) ? 2 : 0);
+    return r;
+  }
+};
+
+// ---------------------------------------------------------------- superinstructions (tier_forms.cpp)
+
+// A form is handed around as an opaque pointer.
+// The superinstruction that starts at c, built from the commands as they are
+// now; null when none starts there. Called once per command.
+void *tier_build_form(Command *c);
+Command *tier_form_last(const void *form);
+// Runs it; false when the plain handler of c must run instead. Leaves
+// `current` on the last command it covered (or where its last command
+// jumped to).
+bool tier_run_form(Command *c, void *form);
+// Appends register code for it when it has some and returns the command the
+// block goes on with; null (nothing appended) when it runs as one T_FORM.
+// With `guard` set every form's code starts with a T_GUARD.
+Command *tier_emit_form(void *form, Command *c, TierEmitter &e, bool guard);
+// May its register code run now (the commands it needs have their final type)?
+bool tier_form_ready(const void *form);
+// An element read or store by the DOARRAY handler, with its messages, for
+// what the quick path does not take.
+double tier_element_by_handler(const void *node, double index, double value);
+// The value of a node of a form (T_EVAL) and a READ of a string (T_READSTR),
+// as the form computes them; the run may end on the way.
+double tier_eval(const void *node);
+void tier_read_string(const void *item);
+void tier_string_set(const void *node, Command *store);
