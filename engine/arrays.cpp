@@ -74,7 +74,7 @@ void run::dim(Command *c) {
   int n = c->iarg1;
   bool local = c->iarg2 == 'd' || c->iarg2 == 's';
   char kind = (c->iarg2 == 's' || c->iarg2 == 'S') ? 's' : 'd';
-  Symbol *sym = get_sym(c->name, syARRAY, local ? SYM_LOCAL : SYM_GLOBAL);
+  Symbol *sym = command_sym(c, syARRAY, local ? SYM_LOCAL : SYM_GLOBAL);
   if (!sym) return;
   if (conflicting_sub(c->name)) {
     error(L_ERROR, strf("array '%s()' conflicts with user subroutine", strip(c->name)));
@@ -145,7 +145,7 @@ void run::dim(Command *c) {
 // ------------------------------------------------------------ elements
 
 static Symbol *resolve_array(Command *c) {
-  if (!c->ref) c->ref = get_sym(c->name, syARRAY, SYM_FIND);
+  if (!c->ref) c->ref = command_sym(c, syARRAY, SYM_FIND);
   return (Symbol *)c->ref;
 }
 
@@ -164,10 +164,32 @@ static bool pop_indices(ArrayRecord *a, int n, int *idx) {
   return ok;
 }
 
+// An element of a one-dimensional numeric array read or set with its index
+// in range: what the general path below does, without its checks.
+static bool numeric_element(Command *c, ArrayRecord *a) {
+  int mode = c->iarg2;
+  if (c->iarg1 != 1 || a->dims != 1 || a->kind != 'd' || mode > 1) return false;
+  StackEntry *e = stackhead->next;
+  if (mode == 1) {
+    if (e->kind != stNUMBER) return false;
+    e = e->next;
+  }
+  if (e->kind != stNUMBER || e->next->kind != stFREE) return false;
+  int i = to_int(e->value);
+  if (i < 0 || i >= a->bounds[0]) return false;
+  double *el = (double *)a->elements + i;
+  if (mode == 1) *el = pop(stNUMBER)->value;
+  pop(stNUMBER);
+  pop(stFREE);
+  if (mode == 0) push_number(*el);
+  return true;
+}
+
 void run::doarray(Command *c) {
   int mode = c->iarg2;
   Symbol *sym = resolve_array(c);
   ArrayRecord *a = sym ? (ArrayRecord *)sym->payload : nullptr;
+  if (a && numeric_element(c, a)) return;
   if (!a) {
     error(L_ERROR, strf("'%s()' is neither array nor subroutine", strip(c->name ? c->name : "")));
     return;
@@ -244,13 +266,13 @@ void run::doarray(Command *c) {
 // ------------------------------------------------------------ parameters
 
 void run::arraylink(Command *c) {
-  if (get_sym(c->name, syARRAY, SYM_FIND_LOCAL)) {
+  if (command_sym(c, syARRAY, SYM_FIND_LOCAL)) {
     error(L_ERROR, strf("'%s()' already defined within this subroutine", strip(c->name)));
     return;
   }
   StackEntry *e = pop(c->iarg1);
   Symbol *caller = get_sym((const char *)e->text, syARRAY, SYM_FIND_OUTER);
-  Symbol *param = get_sym(c->name, syARRAY, SYM_LOCAL);
+  Symbol *param = command_sym(c, syARRAY, SYM_LOCAL);
   if (caller && caller->payload) {
     link_symbols(param, caller);
     return;
@@ -306,6 +328,7 @@ void run::function_or_array(Command *c) {
   if (conflicting_sub(c->name) || exported_sub(c->name)) {
     c->operand = c->name;
     c->name = nullptr;
+    c->key = nullptr;
     c->type = CALL;
     if (infolevel >= L_DEBUG) error(L_DEBUG, "converting FUNCTION_OR_ARRAY to FUNCTION");
   } else {

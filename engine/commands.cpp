@@ -17,6 +17,7 @@ static Command *new_sentinel(Command *prev) {
 }
 
 void init_command_list(void) {
+  forget_command_names();
   cmdroot = cmdhead = new_sentinel(nullptr);
   lastcmd = current = nullptr;
   firstref = lastref = nullptr;
@@ -30,6 +31,7 @@ Command *add_command(int type, const char *name) {
   c->line = yylineno;
   c->lib = currlib;
   c->name = (name && *name) ? my_strdup(name) : nullptr;
+  key_command_name(c);
   c->operand = nullptr;
   c->target = nullptr;
   c->next_link = nullptr;

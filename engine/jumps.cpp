@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "engine.h"
 #include "handlers.h"
@@ -91,32 +90,22 @@ Command *search_label(const char *name, int flags) {
 
 // With the return address just pushed on top of the arguments, reorder the
 // stack so that it reads, from the top: a1 .. aN, the marker, the address.
+// From the marker up the nodes hold: marker, a1 .. aN, address; reversing
+// the part above the marker gives address, aN .. a1, and exchanging the
+// marker with the address the order wanted.
 void reshufflestack(void) {
-  static std::vector<StackEntry> saved;
   StackEntry *ret = stackhead->next;
   StackEntry *marker = ret->next;
-  saved.clear();
-  while (marker && marker->kind != stFREE && marker->kind != stROOT) {
-    saved.push_back(*marker);  // aN first, a1 last
-    marker = marker->next;
-  }
+  while (marker && marker->kind != stFREE && marker->kind != stROOT) marker = marker->next;
   if (!marker || marker->kind != stFREE) return;  // no argument list: leave the stack alone
-  StackEntry r = *ret;
-  // from the bottom: address, marker, aN .. a1 (so a1 is on top)
-  StackEntry *n = marker;
-  n->kind = r.kind;
-  n->text = r.text;
-  n->value = r.value;
-  n = n->prev;
-  n->kind = stFREE;
-  n->text = nullptr;
-  n->value = 0;
-  for (const StackEntry &a : saved) {
-    n = n->prev;
-    n->kind = a.kind;
-    n->text = a.text;
-    n->value = a.value;
+  for (StackEntry *lo = marker->prev, *hi = ret; lo != hi; lo = lo->prev, hi = hi->next) {
+    exchange_entries(lo, hi);
+    if (lo->prev == hi) break;  // an even count: the two middle ones were the last pair
   }
+  StackEntry *first = marker->prev;
+  exchange_entries(marker, first);
+  first->text = nullptr;
+  first->value = 0;
 }
 
 static void push_return_address(int kind, Command *c) {

@@ -43,20 +43,33 @@ static inline void release_text(StackEntry *e) {
   e->text = nullptr;
 }
 
-StackEntry *push(void) {
-  StackEntry *e = stackhead;
-  release_text(e);
-  if (!e->prev) e->prev = new_node(e);
-  stackhead = e->prev;
-  e->kind = stFREE;
-  e->value = 0;
-  // The other entries popped since the last push are dead now: release
-  // their strings, or a deep recursion returning strings would keep every
-  // level's result in the nodes above the top until they are reused.
-  StackEntry *above = stackhead;
-  for (int i = 1; i < popped_since_push && above; i++, above = above->prev) {
+// The other entries popped since the last push are dead once a push
+// follows: release their strings, or a deep recursion returning strings
+// would keep every level's result in the nodes above the top until they
+// are reused.
+[[gnu::noinline]] static void release_popped(StackEntry *above, int popped) {
+  for (int i = 1; i < popped && above; i++, above = above->prev) {
+    if (!above->text) continue;
     release_text(above);
     above->kind = stFREE;
+  }
+}
+
+StackEntry *push(void) {
+  StackEntry *e = stackhead;
+  if (e->text) release_text(e);
+  StackEntry *up = e->prev;
+  if (!up) up = e->prev = new_node(e);
+  stackhead = up;
+  e->kind = stFREE;
+  e->value = 0;
+  if (popped_since_push == 2) {  // the usual case, as after a binary operator
+    if (up->text) {
+      release_text(up);
+      up->kind = stFREE;
+    }
+  } else if (popped_since_push > 2) {
+    release_popped(up, popped_since_push);
   }
   popped_since_push = 0;
   return e;
@@ -168,21 +181,15 @@ void push_string_target(Symbol *sym, int nidx, const int *idx) {
   e->text = t;
 }
 
-StackEntry *pop(int kind) {
-  if (stackhead == stackroot) {
-    error(L_FATAL, "Popped too much.");
-    return stackroot;  // not reached
-  }
-  StackEntry *e = stackhead->next;
-  stackhead = e;
-  popped_since_push++;
+// A pop whose entry is not of the requested kind: the matches that need a
+// second look, and the mismatches.
+[[gnu::noinline]] static StackEntry *pop_other(StackEntry *e, int kind) {
   int k = e->kind;
   if (k == stSTRINGREF && (kind == stSTRING || kind == stSTRING_OR_NUMBER)) {
     resolve_string_target(e);
     return e;
   }
-  if (k == kind || kind == stANY ||
-      (kind == stSTRING_OR_NUMBER && (k == stSTRING || k == stNUMBER)) ||
+  if (kind == stANY || (kind == stSTRING_OR_NUMBER && (k == stSTRING || k == stNUMBER)) ||
       (kind == stARRAYREF && (k == stSTRINGARRAYREF || k == stNUMBERARRAYREF)))
     return e;
   char b1[32], b2[32];
@@ -214,21 +221,25 @@ StackEntry *pop(int kind) {
   return e;
 }
 
+StackEntry *pop(int kind) {
+  if (stackhead == stackroot) {
+    error(L_FATAL, "Popped too much.");
+    return stackroot;  // not reached
+  }
+  StackEntry *e = stackhead->next;
+  stackhead = e;
+  popped_since_push++;
+  if (e->kind == kind || kind == stANY) return e;
+  return pop_other(e, kind);
+}
+
 void swap(void) {
   StackEntry *a = stackhead->next;  // top
   if (!a || a == stackroot || a->kind == stROOT || !a->next || a->next->kind == stROOT) {
     error(L_ERROR, "Nothing to swap on stack !");
     return;
   }
-  StackEntry *b = a->next;
-  // exchange contents: every node keeps its place in the list
-  StackEntry t = *a;
-  a->kind = b->kind;
-  a->text = b->text;
-  a->value = b->value;
-  b->kind = t.kind;
-  b->text = t.text;
-  b->value = t.value;
+  exchange_entries(a, a->next);
 }
 
 int count_args(int skip_top) {
@@ -276,7 +287,7 @@ void run::pushdbl(Command *c) { push_number(*(double *)c->operand); }
 void run::pushstr(Command *c) { push_string_copy(c->operand ? (const char *)c->operand : ""); }
 
 static Symbol *var_ref(Command *c, int type) {
-  if (!c->ref) c->ref = get_sym(c->name, type, SYM_GLOBAL);
+  if (!c->ref) c->ref = command_sym(c, type, SYM_GLOBAL);
   return (Symbol *)c->ref;
 }
 

@@ -25,6 +25,7 @@ enum DiagLevel {
 // ---------------------------------------------------------------- records
 
 struct libfile;
+struct SymKey;  // one per distinct symbol name (engine/symbols.cpp)
 
 struct Command {
   int type;
@@ -33,6 +34,7 @@ struct Command {
   void *ref;            // cache filled on first execution; null = unresolved
   Command *target;      // resolved jump target
   char *name;           // qualified name, private copy, or null
+  SymKey *key;          // the symbol key of `name` (engine/symbols.cpp), null until made
   Command *next_named;  // chain of named commands (reset by CLEARREFS)
   Command *next_link;   // label chain or DATA chain
   int iarg1, iarg2;
@@ -79,13 +81,12 @@ struct Symbol {
   int type;
   Symbol *link;   // alias target, or null
   Symbol *next;   // next in the same list
-  char *name;     // qualified name, owned
+  char *name;     // qualified name: the text of `key`, shared by every symbol of that name
   void *payload;  // string (owned, null reads "") or ArrayRecord (owned)
   double value;
   char *sized;     // the string payload whose length is `size` (null: not known)
   size_t size;
-  size_t namelen;  // strlen(name)
-  size_t namecap;  // bytes of name's buffer, kept for reuse once the record is released
+  SymKey *key;     // the name's key: two symbols have the same name exactly when their keys are one
 };
 
 struct SymbolList {
@@ -197,6 +198,18 @@ void init_stack(void);
 StackEntry *push(void);
 StackEntry *pop(int kind);
 void swap(void);
+// Exchanges the contents of two entries; each node keeps its place.
+inline void exchange_entries(StackEntry *a, StackEntry *b) {
+  int kind = a->kind;
+  void *text = a->text;
+  double value = a->value;
+  a->kind = b->kind;
+  a->text = b->text;
+  a->value = b->value;
+  b->kind = kind;
+  b->text = text;
+  b->value = value;
+}
 int count_args(int skip_top);
 void pushname(const char *text);
 const char *stackkind_description(int kind, char *buf, size_t size);
@@ -218,6 +231,12 @@ enum SymLookup {
   SYM_FIND_LOCAL = 4,  // the current list only
 };
 Symbol *get_sym(const char *name, int type, int mode);
+// get_sym for the command's own name, measured and keyed once per command.
+Symbol *command_sym(Command *c, int type, int mode);
+// Keys a new command's name, so that get_sym of that very text (c->name,
+// which is never released) finds its key without measuring or comparing.
+void key_command_name(Command *c);
+void forget_command_names(void);  // when a new command list starts (the old one may be released)
 Symbol *create_symbol(int type, const char *name);
 void pushsymlist(void);
 void popsymlist(void);

@@ -1,5 +1,6 @@
 // INPUT and LINE INPUT: console lines (plain or through the terminal), one
 // character at a time from the console or a file, items split at blanks.
+#include <cstdlib>
 #include <cstring>
 #include <stdio_ext.h>
 
@@ -68,14 +69,137 @@ static void backchar(int ch) {
 
 static bool blank(int ch) { return ch == ' ' || ch == '\t'; }
 
+// A whole number of up to 15 digits with an optional sign, converted
+// exactly (as strtod would: every such number is a double); false for any
+// other text.
+static bool whole_number(const std::string &item, double &v) {
+  size_t i = (!item.empty() && (item[0] == '-' || item[0] == '+')) ? 1 : 0;
+  size_t digits = item.size() - i;
+  if (digits < 1 || digits > 15) return false;
+  long long n = 0;
+  for (size_t k = i; k < item.size(); k++) {
+    unsigned d = (unsigned char)item[k] - '0';
+    if (d > 9) return false;
+    n = n * 10 + d;
+  }
+  v = item[0] == '-' ? -(double)n : (double)n;
+  return true;
+}
+
 static void push_item(int kind, const std::string &item) {
   if (kind == 's') {
-    push_string_copy(item.c_str());
+    char *copy = (char *)my_malloc(item.size() + 1);
+    memcpy(copy, item.c_str(), item.size() + 1);
+    push_string_owned(copy);
     return;
   }
+  // An item of digits, signs, points and exponents only reads the same by
+  // strtod as by sscanf; the others (hexadecimal, inf, nan with their
+  // partial forms, which the two read differently) go through sscanf.
+  const char *text = item.c_str();
   double v = 0;
-  if (sscanf(item.c_str(), "%lf", &v) != 1) v = 0;
+  if (!whole_number(item, v)) {
+    if (!item.empty() && item.find_first_not_of("0123456789.eE+-") == std::string::npos) {
+      char *end;
+      v = strtod(text, &end);
+      if (end == text) v = 0;
+    } else if (sscanf(text, "%lf", &v) != 1) {
+      v = 0;
+    }
+  }
   push_number(v);
+}
+
+// The longest item or line kept; the byte after it stays unread.
+static const size_t MAX_ITEM = sizeof linebuffer - 1;
+
+// Appends the bytes from the stream's buffer up to the first one that may
+// end the item or be dropped (a line end, a control character, with
+// blank_ends a blank), without taking that one; at most up to MAX_ITEM.
+// The one-character reads then handle that byte as onechar would.
+static void take_plain(FILE *f, std::string &item, bool blank_ends) {
+  const unsigned char *p = (const unsigned char *)f->_IO_read_ptr;
+  const unsigned char *e = (const unsigned char *)f->_IO_read_end;
+  if (!p || p >= e || item.size() >= MAX_ITEM) return;
+  size_t room = MAX_ITEM - item.size();
+  if ((size_t)(e - p) > room) e = p + room;
+  unsigned lowest = blank_ends ? 33 : 32;
+  const unsigned char *q = p;
+  while (q < e && *q >= lowest && *q != 127) q++;
+  item.append((const char *)p, (size_t)(q - p));
+  f->_IO_read_ptr = (char *)q;
+}
+
+// The next character of a file for an item or a line, as onechar gives it.
+static int file_char(FILE *f) {
+  for (;;) {
+    int ch = getc_unlocked(f);  // only the program's thread reads its files
+    if (ch == EOF || ch == '\n' || ch == 0) return 0;
+    if (!read_controls && ch != '\t' && (ch < 32 || ch == 127)) continue;
+    return ch;
+  }
+}
+
+// A line of a file, read straight from the stream's buffer: the same bytes
+// as onechar gives, up to the same length.
+static void file_line(FILE *f, std::string &item) {
+  for (;;) {
+    take_plain(f, item, false);
+    int ch = file_char(f);
+    if (!ch) break;
+    if (item.size() >= MAX_ITEM) {
+      ungetc(ch, f);
+      break;
+    }
+    item.push_back((char)ch);
+  }
+}
+
+// Skips blanks and the control characters file_char drops; a line end
+// among them is taken too. The next other byte stays unread.
+static void skip_blanks(FILE *f) {
+  for (;;) {
+    const unsigned char *p = (const unsigned char *)f->_IO_read_ptr;
+    if (!p || p >= (const unsigned char *)f->_IO_read_end) {
+      int ch = file_char(f);  // refills the buffer
+      if (!ch) return;
+      if (!blank(ch)) {
+        ungetc(ch, f);
+        return;
+      }
+      continue;
+    }
+    int c = *p;
+    if (c == '\n' || c == 0) {
+      f->_IO_read_ptr++;
+      return;
+    }
+    if (!blank(c) && (read_controls || (c >= 32 && c != 127))) return;
+    f->_IO_read_ptr++;
+  }
+}
+
+// An item of a file, as the console's reading below splits it: blanks
+// before it are skipped (a line end there gives the empty item), the item
+// ends at a blank or the line's end, and the blanks after it are skipped
+// too, with the line end that follows them.
+static void file_item(FILE *f, std::string &item) {
+  int ch;
+  do ch = file_char(f);
+  while (blank(ch));
+  if (!ch) return;
+  for (;;) {
+    if (item.size() >= MAX_ITEM) {
+      ungetc(ch, f);  // the next item starts with it
+      return;
+    }
+    item.push_back((char)ch);
+    take_plain(f, item, true);
+    ch = file_char(f);
+    if (!ch) return;
+    if (blank(ch)) break;
+  }
+  skip_blanks(f);
 }
 
 void run::myread(Command *c) {
@@ -87,20 +211,11 @@ void run::myread(Command *c) {
     return;
   }
   if (cinstr != stdin && __fpending(stdout)) fflush(stdout);
-  if (line && cinstr && cinstr != stdin) {
-    // a line of a file, read straight from the stream's buffer: the same
-    // bytes as onechar gives, up to the same length
-    FILE *f = cinstr;
-    for (;;) {
-      int ch = getc_unlocked(f);
-      if (ch == EOF || ch == '\n' || ch == 0) break;
-      if (!read_controls && ch != '\t' && (ch < 32 || ch == 127)) continue;
-      if (item.size() + 1 >= sizeof linebuffer) {
-        ungetc(ch, f);
-        break;
-      }
-      item.push_back((char)ch);
-    }
+  if (cinstr && cinstr != stdin) {
+    if (line)
+      file_line(cinstr, item);
+    else
+      file_item(cinstr, item);
     push_item(kind, item);
     return;
   }

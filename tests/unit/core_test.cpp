@@ -131,6 +131,25 @@ TEST_F(Core, LookupModesAndTheirTraces) {
   EXPECT_NE(err.find("---Debug: removed symbol list with 1 symbols\n"), std::string::npos);
 }
 
+// A name is looked up by its text wherever it lives: a buffer released and
+// taken again for another name, or the text of a command's own name.
+TEST_F(Core, LookupsGoByTheTextNotTheBuffer) {
+  char *name = my_strdup("main.p");
+  Symbol *p = get_sym(name, syNUMBER, 3);
+  strcpy(name, "main.q");  // the same buffer, another text
+  Symbol *q = get_sym(name, syNUMBER, 3);
+  EXPECT_NE(p, q);
+  EXPECT_STREQ(q->name, "main.q");
+  EXPECT_EQ(get_sym("main.p", syNUMBER, 0), p);
+  strcpy(name, "main.r");
+  EXPECT_EQ(get_sym(name, syNUMBER, 0), nullptr);
+  my_free(name);
+  Command *c = add_command(PUSHDBLSYM, "main.q");
+  EXPECT_EQ(get_sym(c->name, syNUMBER, 0), q);
+  EXPECT_EQ(command_sym(c, syNUMBER, 0), q);
+  EXPECT_EQ(get_sym(c->name, sySTRING, 0), nullptr);  // same name, other type
+}
+
 TEST_F(Core, AnErrorNamesItsLineOnce) {
   libfile lib{};
   lib.path = (char *)"prog.zub";
