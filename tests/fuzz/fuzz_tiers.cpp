@@ -7,6 +7,7 @@
 // Each run is a fresh fork of this process, so no run sees what another left
 // behind. The fast run copies its coverage counters back through shared
 // memory before it exits, so libFuzzer is guided by the fast path's code.
+#include <cerrno>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -285,8 +286,15 @@ Run run_child(const char *mode, bool notes) {
     mmain(notes ? 4 : 2, argv, nullptr);
     __wrap__Z7zi_exitiP12ZubInterface(exitcode, nullptr);
   }
+  // the fuzzer's own timer interrupts the wait now and then: without the
+  // retry the child would count as ended with 0 while it still writes
   int st = 0;
-  waitpid(pid, &st, 0);
+  while (waitpid(pid, &st, 0) < 0) {
+    if (errno != EINTR) {
+      perror("fuzz_tiers: waitpid");
+      abort();
+    }
+  }
   Run r;
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 1000 + WTERMSIG(st);
   r.out = read_all(out);

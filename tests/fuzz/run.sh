@@ -1,20 +1,15 @@
 #!/bin/sh
 # Builds the fuzz targets in build-fuzz/ and runs them for SECONDS in all
-# (default 60): the compiler's target, or with `tiers` after the seconds
-# half for it and half for the fast path's (generated programs run fast and
-# by the plain handlers must print the same; kept out of the default run
-# while a difference it reported once, and that did not come back when its
-# input was run again, is looked into). Exits non-zero when an input crashes, hangs, leaks memory without
+# (default 60): half for the compiler's target, half for the fast path's
+# (generated programs run fast and by the plain handlers must print the
+# same). Exits non-zero when an input crashes, hangs, leaks memory without
 # bound or makes the two runs differ; such inputs are kept in
 # build-fuzz/crashes/.
 set -e
 cd "$(dirname "$0")/../.."
 seconds="${1:-60}"
-half=$seconds
-if [ "${2:-}" = tiers ]; then
-  half=$((seconds / 2))
-  [ "$half" -gt 0 ] || half=1
-fi
+half=$((seconds / 2))
+[ "$half" -gt 0 ] || half=1
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DZUB_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target fuzz_compile fuzz_tiers
@@ -26,7 +21,6 @@ cp tests/fuzz/regressions/* "$corpus"/ 2>/dev/null || true
 ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=0 \
   build-fuzz/tests/fuzz/fuzz_compile -max_total_time="$half" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
   -print_final_stats=1 -artifact_prefix=build-fuzz/crashes/ -dict=tests/fuzz/zub.dict "$corpus"
-[ "${2:-}" = tiers ] || exit 0
 # a fresh corpus from the seeds each time: every input of it runs twice
 # before the fuzzing proper, so a corpus kept from run to run would eat
 # the time given
