@@ -178,11 +178,6 @@ TierBlock *block_at(Command *c) {
   return s->block;
 }
 
-inline Symbol *num_var(Command *c) {
-  if (!c->ref) c->ref = get_sym(c->name, syNUMBER, SYM_GLOBAL);
-  return (Symbol *)c->ref;
-}
-
 // A numeric element of a one-dimensional array: a read (store == false) or a
 // store of `value`; the DOARRAY handler does what this cannot.
 inline double element1(const TierOp *op, double index, double value, bool store) {

@@ -59,6 +59,18 @@ enum TierCode {
   T_COUNT
 };
 
+// A variable of a command, looked up as its plain handler does on first use
+// and cached in the command's reference.
+inline Symbol *num_var(Command *c) {
+  if (!c->ref) c->ref = command_sym(c, syNUMBER, SYM_GLOBAL);
+  return (Symbol *)c->ref;
+}
+
+inline Symbol *str_var(Command *c) {
+  if (!c->ref) c->ref = command_sym(c, sySTRING, SYM_GLOBAL);
+  return (Symbol *)c->ref;
+}
+
 struct TierBlock;
 
 struct TierOp {

@@ -149,16 +149,6 @@ const void *borrow_text;
 long long borrow_len = -1;
 Command *failed;  // the command whose error ends the run inside a form
 
-inline Symbol *num_var(Command *c) {
-  if (!c->ref) c->ref = get_sym(c->name, syNUMBER, SYM_GLOBAL);
-  return (Symbol *)c->ref;
-}
-
-inline Symbol *str_var(Command *c) {
-  if (!c->ref) c->ref = get_sym(c->name, sySTRING, SYM_GLOBAL);
-  return (Symbol *)c->ref;
-}
-
 // The DATA item READ would take next, when it is at hand and of READ's type.
 inline Command *next_data(Command *c) {
   libfile *lib = c->lib;
@@ -1384,7 +1374,7 @@ std::unordered_map<const char *, size_t> element_length;
 const size_t MAX_KNOWN_ELEMENTS = 4096;
 
 Symbol *array_ref(Command *c) {
-  if (!c->ref) c->ref = get_sym(c->name, syARRAY, SYM_FIND);
+  if (!c->ref) c->ref = command_sym(c, syARRAY, SYM_FIND);
   return (Symbol *)c->ref;
 }
 
