@@ -26,11 +26,10 @@ struct TierSlot {
   TierBlock *block;
 };
 
+TierStore<TierSlot> slots;  // every command's slot lives for the whole run
+
 TierSlot *slot_of(Command *c) {
-  if (!c->tier) {
-    TierSlot *s = new TierSlot{nullptr, false, false, nullptr};
-    c->tier = s;
-  }
+  if (!c->tier) c->tier = slots.make(TierSlot{nullptr, false, false, nullptr});
   return (TierSlot *)c->tier;
 }
 
@@ -164,6 +163,7 @@ TierBlock *translate(Command *c) {
     }
     p = p->next;
   }
+  b->ops.shrink_to_fit();
 #ifdef TIER_THREADED
   for (TierOp &o : b->ops) o.label = labels[o.code];
 #endif

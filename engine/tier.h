@@ -2,7 +2,7 @@
 // of, the blocks, and what the superinstructions hand the translator.
 #pragma once
 
-#include <deque>
+#include <memory>
 #include <vector>
 
 #include "zub.h"
@@ -101,20 +101,37 @@ struct TierFor {
 // pointer from their first run on.
 bool tier_fixed(Command *c);
 
+// Values that never move once made, in chunks that grow with their number
+// (a block with a few registers takes a few bytes, not a page).
+template <class T>
+struct TierStore {
+  std::vector<std::unique_ptr<T[]>> chunks;
+  size_t used = 0, size = 0;  // of the last chunk
+  T *make(const T &v) {
+    if (used == size) {
+      size = size ? (size < 64 ? size * 2 : 64) : 4;
+      chunks.emplace_back(new T[size]);
+      used = 0;
+    }
+    T *p = &chunks.back()[used++];
+    *p = v;
+    return p;
+  }
+};
+
 struct TierBlock {
   Command *start;
   std::vector<TierOp> ops;
   TierOp *entry;  // the first op to run (past a guard that has passed)
-  std::deque<double> regs;  // registers and constants; never moved once made
-  std::deque<TierFor> fors;
+  TierStore<double> regs;  // registers and constants
+  TierStore<TierFor> fors;
 };
 
 // Builds the ops of a block into b (TierBlock's ops and registers).
 struct TierEmitter {
   TierBlock *b;
   double *reg(double init = 0) {
-    b->regs.push_back(init);
-    return &b->regs.back();
+    return b->regs.make(init);
   }
   TierOp &op(int code, Command *cmd) {
     b->ops.push_back(TierOp{code, nullptr, cmd, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0,

@@ -42,10 +42,11 @@ struct Node {
   double k;      // constant
   int l, r;      // operand nodes, -1 when absent
   const Node *lp, *rp;  // the same as pointers, set once the form is complete
-  // array element (N_AREAD, N_ASET): the index nodes; N_ASET's value is r
+  // array element (N_AREAD, N_ASET) and substring: its na index nodes are
+  // the form's args from a0 on (ap once the form is complete); N_ASET's value is r
   int na;
-  int ai[MAX_INDICES];
-  const Node *ap[MAX_INDICES];
+  int a0;
+  const Node *const *ap;
   Command *jump;  // a and b / a or b: the jump that skips b when a decides
   int first;      // string operand: the node of its string leaf
   int height = 1; // levels of the tree below and including this node
@@ -57,13 +58,8 @@ struct Node {
 // so no program text can make the evaluation overflow the machine stack.
 enum { MAX_TREE_HEIGHT = 2000 };
 
-int tree_height(const std::vector<Node> &nodes, const Node &n) {
-  int h = 0;
-  if (n.l >= 0) h = std::max(h, nodes[(size_t)n.l].height);
-  if (n.r >= 0) h = std::max(h, nodes[(size_t)n.r].height);
-  for (int i = 0; i < n.na; i++) h = std::max(h, nodes[(size_t)n.ai[i]].height);
-  return h + 1;
-}
+struct Quick;
+int tree_height(const Quick *q, const Node &n);
 
 enum ItemKind { I_ASSIGN, I_PUSH, I_DECIDE, I_ASET, I_READSTR, I_RESTORE, I_STRSET };
 
@@ -108,6 +104,8 @@ struct Quick {
   int kind;
   Command *last;  // the last command the form covers
   std::vector<Node> nodes;
+  std::vector<int> args;  // index nodes of elements and substrings (Node::a0)
+  std::vector<const Node *> argp;  // the same as pointers
   std::vector<Item> items;
   // commands the plain run turns into another type on first use (DOARRAY,
   // QRESTORE): the form runs only once they have been
@@ -141,6 +139,16 @@ struct Quick {
 };
 
 std::vector<Quick *> all_quick;
+
+inline int arg(const Quick *q, const Node &n, int i) { return q->args[(size_t)(n.a0 + i)]; }
+
+int tree_height(const Quick *q, const Node &n) {
+  int h = 0;
+  if (n.l >= 0) h = std::max(h, q->nodes[(size_t)n.l].height);
+  if (n.r >= 0) h = std::max(h, q->nodes[(size_t)n.r].height);
+  for (int i = 0; i < n.na; i++) h = std::max(h, q->nodes[(size_t)arg(q, n, i)].height);
+  return h + 1;
+}
 // The text and length of the latest borrowed push whose variable knew its
 // length. A borrowed entry lives only until its reader pops it, and nothing
 // in between changes the variable, so while an entry with this text is on
@@ -507,12 +515,12 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
     if (!open.empty() && open.back().labelled) {
       // only the AND (OR) itself may follow the label
       Shortcut &sc = open.back();
-      Node n{t == AND ? N_ANDSHORT : N_ORSHORT, c, 0, -1, -1, nullptr, nullptr, 0, {}, {}, sc.jump, -1, 1, {}};
+      Node n{t == AND ? N_ANDSHORT : N_ORSHORT, c, 0, -1, -1, nullptr, nullptr, 0, 0, nullptr, sc.jump, -1, 1, {}};
       n.r = trees.back();
       trees.pop_back();
       n.l = trees.back();
       trees.pop_back();
-      n.height = tree_height(q->nodes, n);
+      n.height = tree_height(q, n);
       tallest = std::max(tallest, n.height);
       q->nodes.push_back(n);
       trees.push_back((int)q->nodes.size() - 1);
@@ -520,7 +528,7 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
       last = c;
       continue;
     }
-    Node n{-1, c, 0, -1, -1, nullptr, nullptr, 0, {}, {}, nullptr, -1, 1, {}};
+    Node n{-1, c, 0, -1, -1, nullptr, nullptr, 0, 0, nullptr, nullptr, -1, 1, {}};
     if (t == PUSHDBL && c->operand) {
       n.op = N_CONST;
       n.k = *(double *)c->operand;
@@ -593,10 +601,9 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
       if (!ok) break;
       n.op = c->iarg1 == fLEFT ? N_SLEFT : c->iarg1 == fRIGHT ? N_SRIGHT : c->iarg1 == fMID ? N_SMID : N_SMID2;
       n.na = na;
-      for (int i = na - 1; i >= 0; i--) {
-        n.ai[i] = trees.back();
-        trees.pop_back();
-      }
+      n.a0 = (int)q->args.size();
+      q->args.insert(q->args.end(), trees.end() - na, trees.end());
+      trees.resize(trees.size() - (size_t)na);
       n.l = trees.back();
       n.first = q->nodes[n.l].first;
       trees.pop_back();
@@ -647,14 +654,13 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
         n.r = trees.back();
         trees.pop_back();
       }
-      for (int i = na - 1; i >= 0; i--) {
-        n.ai[i] = trees.back();
-        trees.pop_back();
-      }
+      n.a0 = (int)q->args.size();
+      q->args.insert(q->args.end(), trees.end() - na, trees.end());
+      trees.resize(trees.size() - (size_t)na);
       trees.pop_back();  // the marker
       q->arrays.push_back(c);
       q->ready_type.push_back(DOARRAY);
-      n.height = tree_height(q->nodes, n);
+      n.height = tree_height(q, n);
       tallest = std::max(tallest, n.height);
       if (store) {
         q->nodes.push_back(n);
@@ -676,7 +682,7 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
     } else {
       break;
     }
-    n.height = tree_height(q->nodes, n);
+    n.height = tree_height(q, n);
     tallest = std::max(tallest, n.height);
     q->nodes.push_back(n);
     trees.push_back((int)q->nodes.size() - 1);
@@ -995,8 +1001,8 @@ Operand flatten(Quick *q, int i) {
   op.node = &n;
   // a store evaluates its value only when its index did not end the run
   if (n.op == N_AREAD && n.na == 1) code = O_AREAD1;
-  if (n.op == N_ASET && n.na == 1 && plain_numbers(q, n.ai[0])) code = O_ASET1;
-  int left = code == O_AREAD1 || code == O_ASET1 ? n.ai[0] : n.l;
+  if (n.op == N_ASET && n.na == 1 && plain_numbers(q, arg(q, n, 0))) code = O_ASET1;
+  int left = code == O_AREAD1 || code == O_ASET1 ? arg(q, n, 0) : n.l;
   int right = code == O_ASET1 ? n.r : code == O_AREAD1 ? -1 : n.r;
   if (code < 0) {
     op.code = O_TREE;
@@ -1470,8 +1476,10 @@ void link_nodes(Quick *q) {
   for (Node &n : q->nodes) {
     n.lp = n.l >= 0 ? &q->nodes[n.l] : nullptr;
     n.rp = n.r >= 0 ? &q->nodes[n.r] : nullptr;
-    for (int i = 0; i < n.na; i++) n.ap[i] = &q->nodes[n.ai[i]];
   }
+  q->argp.clear();
+  for (int i : q->args) q->argp.push_back(i < (int)q->nodes.size() ? &q->nodes[(size_t)i] : nullptr);
+  for (Node &n : q->nodes) n.ap = n.na ? q->argp.data() + n.a0 : nullptr;
 }
 
 // ------------------------------------------------------------ register code
@@ -1510,7 +1518,7 @@ double *emit_node(Quick *q, int i, TierEmitter &e) {
 
     case N_AREAD:
     case N_ASET: {
-      if (n.na != 1 || !(a = emit_node(q, n.ai[0], e))) return nullptr;
+      if (n.na != 1 || !(a = emit_node(q, arg(q, n, 0), e))) return nullptr;
       b = n.op == N_ASET ? emit_node(q, n.r, e) : e.reg(0);
       if (!b) return nullptr;
       double *d = e.reg();
@@ -1616,6 +1624,10 @@ void *tier_build_form(Command *c) {
   if (!q) q = numeric_form(c);
   if (!q) q = clearrefs_form(c);
   if (!q) return nullptr;
+  // forms live for the whole run: no spare capacity
+  q->nodes.shrink_to_fit();
+  q->items.shrink_to_fit();
+  q->args.shrink_to_fit();
   link_nodes(q);
   all_quick.push_back(q);
   return q;
@@ -1653,10 +1665,10 @@ Command *tier_emit_form(void *form, Command *c, TierEmitter &e, bool guard) {
     if (ok) {
       bool bind = tier_fixed(q->store_start) && tier_fixed(q->load1) && tier_fixed(q->store_next) &&
                   tier_fixed(q->load2);
-      e.b->fors.push_back(TierFor{q->skip, q->store_start, q->load1, q->store_next, q->load2, q->last, a, b, s,
-                                  bind, nullptr, nullptr, nullptr, nullptr});
+      TierFor *f = e.b->fors.make(TierFor{q->skip, q->store_start, q->load1, q->store_next, q->load2, q->last,
+                                          a, b, s, bind, nullptr, nullptr, nullptr, nullptr});
       TierOp &o = e.op(T_FOR, c);
-      o.aux = &e.b->fors.back();
+      o.aux = f;
       o.last = q->last;
     }
   }
