@@ -118,12 +118,14 @@ const void *const *labels;  // the dispatcher's labels, by TierCode
 // shape.
 size_t total_ops;
 
-// Translates the commands from c on into a block.
-TierBlock *translate(Command *c) {
-  TierBlock *b = new TierBlock();
+// Translates the commands from c on into the block b (empty). Unless
+// `bound`, the block starts with a T_WARM that translates it again, bound,
+// on its second run.
+void translate(Command *c, TierBlock *b, bool bound) {
   b->start = c;
-  TierEmitter e{b};
+  TierEmitter e{b, bound, {}};
   bool guard = tier_test != TT_OFF;
+  if (!bound) e.op(T_WARM, c).aux = b;
   int most = total_ops > 4 * (size_t)commandcount + 16384 ? 2 : MAX_BLOCK_COMMANDS;
   Command *p = c;
   for (int n = 0;; n++) {
@@ -169,13 +171,30 @@ TierBlock *translate(Command *c) {
 #endif
   b->entry = b->ops.data();
   total_ops += b->ops.size();
-  return b;
 }
 
 TierBlock *block_at(Command *c) {
   TierSlot *s = slot_of(c);
-  if (!s->block) s->block = translate(c);
+  if (!s->block) {
+    s->block = new TierBlock();
+    translate(c, s->block, false);
+  }
   return s->block;
+}
+
+// The second translation of a block, once it has run and its variables are
+// resolved: its ops and registers are replaced (nothing outside the block
+// points into them; other blocks link to the block itself).
+void retranslate(TierBlock *b) {
+  TierBlock fresh;
+  translate(b->start, &fresh, true);
+  for (TierOp &o : fresh.ops)
+    if (o.link == &fresh) o.link = b;
+  total_ops -= b->ops.size();
+  b->ops.swap(fresh.ops);
+  std::swap(b->regs, fresh.regs);
+  std::swap(b->fors, fresh.fors);
+  b->entry = b->ops.data();
 }
 
 // A numeric element of a one-dimensional array: a read (store == false) or a
@@ -197,14 +216,16 @@ inline double element1(const TierOp *op, double index, double value, bool store)
 
 // Division as DBLDIV divides: by zero gives the largest number, with a note
 // at the division's line.
-double divide(const TierOp *op, double x, double y) {
-  if (fabs(y) < DBL_MIN) {
-    if (infolevel >= L_NOTE) {
-      current = op->cmd;
-      error(L_NOTE, strf("Division by zero, set to %g", DBL_MAX));
-    }
-    return DBL_MAX;
+__attribute__((noinline, cold)) double divide_by_zero(const TierOp *op) {
+  if (infolevel >= L_NOTE) {
+    current = op->cmd;
+    error(L_NOTE, strf("Division by zero, set to %g", DBL_MAX));
   }
+  return DBL_MAX;
+}
+
+inline double divide(const TierOp *op, double x, double y) {
+  if (__builtin_expect(fabs(y) < DBL_MIN, 0)) return divide_by_zero(op);
   return x / y;
 }
 
@@ -272,11 +293,11 @@ bool tier_enabled(void) { return tier_test != TT_PLAIN; }
 // loop runs next (unless the run has ended).
 bool tier_run(void) {
 #ifdef TIER_THREADED
-#define TIER_LABELS(name, expr) &&L_##name, &&L_##name##_VR, &&L_##name##_RV, &&L_##name##_VV,
+#define TIER_LABELS(name, expr) &&L_##name, &&L_##name##_VR, &&L_##name##_RV, &&L_##name##_VV, &&L_##name##_RK,
   static const void *const table[T_COUNT] = {
       &&L_PLAIN, &&L_PLAINCHK, &&L_FORM, &&L_JUMP, &&L_NEXT, &&L_GUARD, &&L_SKIP, &&L_LOAD, &&L_STORE,
       &&L_LOADP, &&L_STOREP, &&L_PUSH, &&L_MARK, &&L_NEG, &&L_NOT, &&L_FUNC, &&L_EVAL, &&L_READSTR,
-      &&L_STRSET, &&L_RESTORE, &&L_DECIDE, &&L_FOR, &&L_FORP,
+      &&L_STRSET, &&L_RESTORE, &&L_DECIDE, &&L_FOR, &&L_FORP, &&L_FORUP, &&L_WARM, &&L_JUMPF,
       TIER_VALUES(TIER_LABELS) TIER_BRANCHES(TIER_LABELS) TIER_ELEMENTS(TIER_LABELS)};
 #undef TIER_LABELS
   labels = table;
@@ -310,7 +331,8 @@ leave_or_go:
   if (link && *link) {
     TierBlock *t = *link;
     // a block that only jumps on is passed by: link to where it goes
-    if (t->entry->code == T_JUMP && t->entry->link && t->entry->link != t && tier_test == TT_OFF)
+    if ((t->entry->code == T_JUMP || t->entry->code == T_JUMPF) && t->entry->link && t->entry->link != t &&
+        tier_test == TT_OFF)
       *link = t = t->entry->link;
     op = t->entry;
     DISPATCH();
@@ -421,9 +443,34 @@ dispatch:
     DISPATCH();
   }
   CASE(JUMP) {
+    if (op->link && tier_test == TT_OFF) {  // its block is found: the quick form from now on
+      op->code = T_JUMPF;
+#ifdef TIER_THREADED
+      op->label = table[T_JUMPF];
+#endif
+    }
     next = op->cmd->target->next;
     link = &op->link;
     goto leave_or_go;
+  }
+  CASE(JUMPF) {
+    if (__builtin_expect(signal_arrived || infolevel >= L_DEBUG, 0)) {
+      next = op->cmd->target->next;
+      link = &op->link;
+      goto leave_or_go;
+    }
+    op = op->link->entry;
+    DISPATCH();
+  }
+  CASE(WARM) {
+    TierBlock *b = (TierBlock *)op->aux;
+    if (!b->runs++) {
+      op++;
+      DISPATCH();
+    }
+    retranslate(b);
+    op = b->entry;
+    DISPATCH();
   }
   CASE(NEXT) {
     next = op->cmd;
@@ -461,29 +508,34 @@ dispatch:
     DISPATCH();
   }
   // operands by the op's form: registers or variables (bound on their first run)
-#define X_R                \
-  Symbol *sx = nullptr;    \
-  double x = *op->a;
+// (a constant y of a division is never zero: it divides without the check)
+#define X_R double x = *op->a;
 #define X_V                      \
   Symbol *sx = num_var(op->va);  \
   double x = sx->value;
-#define Y_R                \
-  Symbol *sy = nullptr;    \
-  double y = *op->b;
+#define Y_R                      \
+  double y = *op->b;             \
+  [[maybe_unused]] const bool y_const = false;
 #define Y_V                      \
   Symbol *sy = num_var(op->vb);  \
-  double y = sy->value;
-#define BIND() \
-  if (op->bind) bind_operands(op, sx, sy);
-// the four forms of a binary op, each made by `each`
+  double y = sy->value;          \
+  [[maybe_unused]] const bool y_const = false;
+#define Y_K                      \
+  double y = op->k;              \
+  [[maybe_unused]] const bool y_const = true;
+#define BIND_VR if (op->bind) bind_operands(op, sx, nullptr);
+#define BIND_RV if (op->bind) bind_operands(op, nullptr, sy);
+#define BIND_VV if (op->bind) bind_operands(op, sx, sy);
+// the forms of a binary op, each made by `each`
 #define FORMS(each, name, arg)         \
   each(name, X_R, Y_R, arg)            \
-  each(name##_VR, X_V, Y_R, arg)       \
-  each(name##_RV, X_R, Y_V, arg)       \
-  each(name##_VV, X_V, Y_V, arg)
+  each(name##_VR, X_V Y_R BIND_VR, , arg)       \
+  each(name##_RV, X_R Y_V BIND_RV, , arg)       \
+  each(name##_VV, X_V Y_V BIND_VV, , arg)       \
+  each(name##_RK, X_R, Y_K, arg)
 #define VALUE1(label, xs, ys, expr) \
   CASE(label) {                     \
-    xs ys BIND()                    \
+    xs ys                           \
     *op->d = (expr);                \
     op++;                           \
     DISPATCH();                     \
@@ -504,8 +556,9 @@ dispatch:
   }
   CASE(FUNC) {
     current = op->cmd;
-    *op->d = numeric_function(op->cmd->iarg1, *op->a, *op->b);
+    double v = numeric_function(op->cmd->iarg1, *op->a, *op->b);
     if (endreason) return true;
+    *op->d = v;
     op++;
     DISPATCH();
   }
@@ -544,7 +597,7 @@ dispatch:
   }
 #define BRANCH1(label, xs, ys, test) \
   CASE(label) {                      \
-    xs ys BIND()                     \
+    xs ys                            \
     if (test) {                      \
       next = op->cmd->next->next;    \
       link = &op->link;              \
@@ -559,9 +612,10 @@ dispatch:
 #undef BRANCH1
 #define ELEMENT1(label, xs, ys, store)     \
   CASE(label) {                            \
-    xs ys BIND()                           \
-    *op->d = element1(op, x, y, store);    \
+    xs ys                                  \
+    double v = element1(op, x, y, store);  \
     if (endreason) return true;            \
+    *op->d = v;                            \
     op++;                                  \
     DISPATCH();                            \
   }
@@ -570,11 +624,14 @@ dispatch:
 #undef ELEMENT
 #undef ELEMENT1
 #undef FORMS
-#undef BIND
+#undef BIND_VR
+#undef BIND_RV
+#undef BIND_VV
 #undef X_R
 #undef X_V
 #undef Y_R
 #undef Y_V
+#undef Y_K
   CASE(FOR) {
     f = (const TierFor *)op->aux;
     fa = *f->a, fb = *f->b, fs = *f->s;
@@ -595,9 +652,9 @@ dispatch:
       g->v1 = &((Symbol *)f->load1->ref)->value;
       g->next = &((Symbol *)f->store_next->ref)->value;
       g->v2 = &((Symbol *)f->load2->ref)->value;
-      op->code = T_FORP;
+      op->code = f->up && g->start == g->v1 && g->v1 == g->next && g->next == g->v2 ? T_FORUP : T_FORP;
 #ifdef TIER_THREADED
-      op->label = table[T_FORP];
+      op->label = table[op->code];
 #endif
     }
     goto for_check;
@@ -619,9 +676,27 @@ dispatch:
       op++;
       DISPATCH();
     }
+  for_exit:
     next = f->last->next;
     link = &op->link;
     goto go;
+  }
+  CASE(FORUP) {
+    // one variable and a step above zero: the test is v within start..end
+    f = (const TierFor *)op->aux;
+    fa = *f->a, fb = *f->b;
+    if (__builtin_expect(f->skip->iarg2, 0)) {
+      f->skip->iarg2 = 0;
+      fv = fa;
+    } else {
+      fv = *f->v1 + *f->s;
+    }
+    *f->v1 = fv;
+    if (fa <= fv && fv <= fb) {
+      op++;
+      DISPATCH();
+    }
+    goto for_exit;
   }
 #ifndef TIER_THREADED
   case T_COUNT: break;

@@ -2,6 +2,8 @@
 // of, the blocks, and what the superinstructions hand the translator.
 #pragma once
 
+#include <cfloat>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -20,15 +22,16 @@
 // Each comes in four forms by where x and y are: registers (*a, *b) or
 // numeric variables read in the op itself (the commands va, vb).
 #define TIER_VALUES(X) \
-  X(ADD, x + y) X(MIN, x - y) X(MUL, x * y) X(DIV, divide(op, x, y)) X(LT, x < y) X(GT, x > y) \
+  X(ADD, x + y) X(MIN, x - y) X(MUL, x * y) X(DIV, y_const ? x / y : divide(op, x, y)) X(LT, x < y) X(GT, x > y) \
   X(LE, x <= y) X(GE, x >= y) X(EQ, x == y) X(NE, x != y) X(AND, to_int(x) && to_int(y))     \
   X(OR, to_int(x) || to_int(y))
 #define TIER_BRANCHES(X) \
   X(IFLT, x < y) X(IFGT, x > y) X(IFLE, x <= y) X(IFGE, x >= y) X(IFEQ, x == y) X(IFNE, x != y)
-// Elements of one-dimensional numeric arrays, in the same four forms:
+// Elements of one-dimensional numeric arrays, in the same forms:
 // *d = element x of the array of cmd (a DOARRAY), or element x := y.
 #define TIER_ELEMENTS(X) X(AREAD1, false) X(ASET1, true)
-enum { TV_RR, TV_VR, TV_RV, TV_VV };  // added to a binary op's code: where its operands are
+// Added to a binary op's code: where its operands are (RK: y is the constant k).
+enum { TV_RR, TV_VR, TV_RV, TV_VV, TV_RK, TV_FORMS };
 
 enum TierCode {
   T_PLAIN,     // cmd by its plain handler
@@ -53,7 +56,11 @@ enum TierCode {
   T_DECIDE,    // cmd is a DECIDE of *a: when true go on after the command after it
   T_FOR,       // the step and check of a for loop (aux: TierFor); the body follows, the exit is linked
   T_FORP,      // the same with its variable bound
-#define TIER_CODES(name, expr) T_##name, T_##name##_VR, T_##name##_RV, T_##name##_VV,
+  T_FORUP,     // the same with one variable and a constant step above zero
+  T_WARM,      // the first op of a block translated before its variables were resolved (aux: its block):
+               // on its second run the block is translated again, with them bound
+  T_JUMPF,     // a T_JUMP whose block is found: a look at signals and traces, then on to it
+#define TIER_CODES(name, expr) T_##name, T_##name##_VR, T_##name##_RV, T_##name##_VV, T_##name##_RK,
   TIER_VALUES(TIER_CODES) TIER_BRANCHES(TIER_CODES) TIER_ELEMENTS(TIER_CODES)
 #undef TIER_CODES
   T_COUNT
@@ -80,6 +87,7 @@ struct TierOp {
   Command *last;      // T_FORM: the last command it covers
   double *d, *a, *b;
   Command *va, *vb;   // a binary op's operands that are variables
+  double k;           // a binary op's constant operand (TV_RK)
   int bind;           // which of its variables are bound once resolved: 1 cmd or va, 2 vb
   const void *aux;    // T_FORM, T_GUARD: the form; T_AREAD1, T_ASET1: its element node; T_FOR: TierFor
   TierBlock *link;    // T_JUMP, T_NEXT and the branches: the block control goes to (found on first use);
@@ -92,7 +100,8 @@ struct TierFor {
   Command *skip, *store_start, *load1, *store_next, *load2, *last;
   double *a, *b, *s;
   bool bind;  // all four commands of the variable are bound once resolved
-  double *start, *v1, *next, *v2;  // T_FORP: their variables
+  bool up;    // the step is a constant above zero
+  double *start, *v1, *next, *v2;  // T_FORP: their variables (T_FORUP: all one)
 };
 
 // Whether the reference a command caches, once resolved, stays for the rest
@@ -125,18 +134,71 @@ struct TierBlock {
   TierOp *entry;  // the first op to run (past a guard that has passed)
   TierStore<double> regs;  // registers and constants
   TierStore<TierFor> fors;
+  int runs = 0;  // of its T_WARM
 };
 
-// Builds the ops of a block into b (TierBlock's ops and registers).
+// The variable of a command when its reference is resolved and stays (see
+// tier_fixed); null otherwise.
+inline double *bound_var(Command *c) {
+  return c && c->ref && tier_fixed(c) ? &((Symbol *)c->ref)->value : nullptr;
+}
+
+// Whether an op's only effect is to write *d from its operands, so that it
+// may write a variable in place of a register.
+inline bool tier_writes_d(int code) {
+  return (code >= T_ADD && code < T_IFLT) || code == T_NEG || code == T_NOT || code == T_FUNC ||
+         (code >= T_AREAD1 && code < T_ASET1);
+}
+
+// Builds the ops of a block into b (TierBlock's ops and registers). With
+// `bound` set (a block translated again once it has run) operands whose
+// variables are resolved are read and written in place, and constants are
+// folded into the ops.
 struct TierEmitter {
   TierBlock *b;
+  bool bound = false;
+  std::vector<const double *> consts;  // registers that hold constants
   double *reg(double init = 0) {
     return b->regs.make(init);
   }
+  double *konst(double k) {
+    double *r = reg(k);
+    consts.push_back(r);
+    return r;
+  }
+  bool is_const(const double *r) const {
+    for (const double *c : consts)
+      if (c == r) return true;
+    return false;
+  }
   TierOp &op(int code, Command *cmd) {
-    b->ops.push_back(TierOp{code, nullptr, cmd, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
+    b->ops.push_back(TierOp{code, nullptr, cmd, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0,
                             nullptr, nullptr});
     return b->ops.back();
+  }
+  // Where the value of a numeric variable is: the variable itself when
+  // bound, else a register that a T_LOAD fills.
+  double *var(Command *c) {
+    if (double *p = bound ? bound_var(c) : nullptr) return p;
+    double *d = reg();
+    load(c, d);
+    return d;
+  }
+  // Stores *a in the variable of c: a bound variable is written by the op
+  // that computed *a, when that op was the last.
+  void assign(Command *c, double *a) {
+    double *p = bound ? bound_var(c) : nullptr;
+    if (!p) {
+      store(c, a);
+      return;
+    }
+    if (!b->ops.empty() && b->ops.back().d == a && tier_writes_d(b->ops.back().code) && !is_const(a)) {
+      b->ops.back().d = p;
+      return;
+    }
+    TierOp &r = op(T_STOREP, c);
+    r.d = p;
+    r.a = a;
   }
   TierOp &load(Command *var, double *d) {
     TierOp &r = op(T_LOAD, var);
@@ -165,9 +227,12 @@ struct TierEmitter {
       va = o.back().cmd;
       o.pop_back();
     }
-    TierOp &r = op(code + (va ? (vb ? TV_VV : TV_VR) : (vb ? TV_RV : TV_RR)), cmd);
+    int form = va ? (vb ? TV_VV : TV_VR) : (vb ? TV_RV : TV_RR);
+    if (form == TV_RR && bound && is_const(b_) && (code != T_DIV || !(std::fabs(*b_) < DBL_MIN))) form = TV_RK;
+    TierOp &r = op(code + form, cmd);
     r.a = a;
     r.b = b_;
+    r.k = *b_;
     r.va = va;
     r.vb = vb;
     r.bind = (va && tier_fixed(va) ? 1 : 0) | (vb && tier_fixed(vb) ? 2 : 0);

@@ -1492,12 +1492,8 @@ double *emit_node(Quick *q, int i, TierEmitter &e) {
   double *a = nullptr, *b = nullptr;
   int code;
   switch (n.op) {
-    case N_CONST: return e.reg(n.k);
-    case N_VAR: {
-      double *d = e.reg();
-      e.load(n.cmd, d);
-      return d;
-    }
+    case N_CONST: return e.konst(n.k);
+    case N_VAR: return e.var(n.cmd);
     case N_NEG:
     case N_NOT: {
       if (!(a = emit_node(q, n.l, e))) return nullptr;
@@ -1508,9 +1504,9 @@ double *emit_node(Quick *q, int i, TierEmitter &e) {
       return d;
     }
     case N_FUNC: {
-      a = n.l >= 0 ? emit_node(q, n.l, e) : e.reg(0);
+      a = n.l >= 0 ? emit_node(q, n.l, e) : e.konst(0);
       if (!a) return nullptr;
-      b = n.r >= 0 ? emit_node(q, n.r, e) : e.reg(0);
+      b = n.r >= 0 ? emit_node(q, n.r, e) : e.konst(0);
       if (!b) return nullptr;
       code = T_FUNC;
       break;
@@ -1519,7 +1515,7 @@ double *emit_node(Quick *q, int i, TierEmitter &e) {
     case N_AREAD:
     case N_ASET: {
       if (n.na != 1 || !(a = emit_node(q, arg(q, n, 0), e))) return nullptr;
-      b = n.op == N_ASET ? emit_node(q, n.r, e) : e.reg(0);
+      b = n.op == N_ASET ? emit_node(q, n.r, e) : e.konst(0);
       if (!b) return nullptr;
       double *d = e.reg();
       TierOp &o = e.binary(n.op == N_ASET ? T_ASET1 : T_AREAD1, n.cmd, a, b);
@@ -1571,7 +1567,7 @@ bool emit_items(Quick *q, TierEmitter &e) {
       case I_ASSIGN: {
         double *r = emit_node(q, it.root, e);
         if (!r) return false;
-        e.store(it.cmd, r);
+        e.assign(it.cmd, r);
         break;
       }
       case I_PUSH: {
@@ -1596,7 +1592,14 @@ bool emit_items(Quick *q, TierEmitter &e) {
           double *b = a ? emit_node(q, n.r, e) : nullptr;
           if (!b) return false;
           static const int branch[] = {T_IFLT, T_IFGT, T_IFLE, T_IFGE, T_IFEQ, T_IFNE};
-          e.binary(branch[n.op - N_LT], it.cmd, a, b);
+          static const int flipped[] = {T_IFGT, T_IFLT, T_IFGE, T_IFLE, T_IFEQ, T_IFNE};
+          // a constant on the left: the same test with the operands swapped
+          // (exact, NaN included), so that the constant is the op's own
+          bool flip = e.bound && e.is_const(a) && !e.is_const(b);
+          if (flip)
+            e.binary(flipped[n.op - N_LT], it.cmd, b, a);
+          else
+            e.binary(branch[n.op - N_LT], it.cmd, a, b);
           break;
         }
         double *r = emit_node(q, it.root, e);
@@ -1649,7 +1652,7 @@ Command *tier_emit_form(void *form, Command *c, TierEmitter &e, bool guard) {
   Command *exit = q->last->next;  // for a loop: the jump out of it, before the body
   if (q->kind == Q_FOR && (!exit || exit == cmdhead)) return nullptr;
   size_t ops = e.b->ops.size();
-  if (guard || !q->arrays.empty() || q->kind == Q_FOR) {
+  if (guard || (e.bound ? !tier_form_ready(q) : !q->arrays.empty() || q->kind == Q_FOR)) {
     TierOp &g = e.op(T_GUARD, c);
     g.aux = q;
     if (ops == 0) g.link = e.b;  // a passed guard moves the block's entry past itself
@@ -1666,7 +1669,8 @@ Command *tier_emit_form(void *form, Command *c, TierEmitter &e, bool guard) {
       bool bind = tier_fixed(q->store_start) && tier_fixed(q->load1) && tier_fixed(q->store_next) &&
                   tier_fixed(q->load2);
       TierFor *f = e.b->fors.make(TierFor{q->skip, q->store_start, q->load1, q->store_next, q->load2, q->last,
-                                          a, b, s, bind, nullptr, nullptr, nullptr, nullptr});
+                                          a, b, s, bind, e.is_const(s) && *s > 0, nullptr, nullptr, nullptr,
+                                          nullptr});
       TierOp &o = e.op(T_FOR, c);
       o.aux = f;
       o.last = q->last;
