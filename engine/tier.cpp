@@ -197,18 +197,26 @@ void retranslate(TierBlock *b) {
   b->entry = b->ops.data();
 }
 
+// The element of a one-dimensional numeric array that `index` names, when
+// the array is at hand: an index from 0 up to the bound truncates to an
+// element; anything else (NaN, a fraction above -1 included) is left to the
+// handler.
+inline double *element_at(Symbol *sym, double index) {
+  ArrayRecord *a = sym ? (ArrayRecord *)sym->payload : nullptr;
+  if (!a || a->dims != 1 || a->kind != 'd' || !a->elements || !(index >= 0 && index < (double)a->bounds[0]))
+    return nullptr;
+  return (double *)a->elements + (int)index;
+}
+
 // A numeric element of a one-dimensional array: a read (store == false) or a
-// store of `value`; the DOARRAY handler does what this cannot.
-inline double element1(const TierOp *op, double index, double value, bool store) {
+// store of `value`; the DOARRAY handler does what this cannot. Binds the
+// op's array once its command is bound for good.
+double element1(TierOp *op, double index, double value, bool store) {
   Command *c = op->cmd;
   Symbol *sym = (Symbol *)c->ref;
-  ArrayRecord *a = sym ? (ArrayRecord *)sym->payload : nullptr;
-  // an index from 0 up to the bound truncates to an element; anything else
-  // (NaN, a fraction above -1 included) is left to the handler
-  if (!a || c->iarg1 != 1 || a->dims != 1 || a->kind != 'd' || !a->elements ||
-      !(index >= 0 && index < (double)a->bounds[0]))
-    return tier_element_by_handler(op->aux, index, value);
-  double *el = (double *)a->elements + (int)index;
+  double *el = c->iarg1 == 1 ? element_at(sym, index) : nullptr;
+  if (!el) return tier_element_by_handler(op->aux, index, value);
+  if (c->type == DOARRAY && tier_fixed(c)) op->sym = sym;
   if (!store) return *el;
   *el = value;
   return 0;
@@ -313,6 +321,7 @@ bool tier_run(void) {
   }
   if ((tier_test == TT_RANDOM && random_handoff()) || !runnable(current)) return false;
   Command *next = current;
+  const bool quick = tier_test == TT_OFF;  // no testing aid: forward branches go straight on
   TierOp *op;
   TierBlock **link = nullptr;  // where the block found for `next` is kept
   Command *c;
@@ -443,11 +452,18 @@ dispatch:
     DISPATCH();
   }
   CASE(JUMP) {
-    if (op->link && tier_test == TT_OFF) {  // its block is found: the quick form from now on
-      op->code = T_JUMPF;
+    if (op->link && quick) {
+      // its block is found (and translated for good): the quick form from
+      // now on, passing by blocks that only jump on
+      for (int n = 0; n < 8 && op->link->entry->code == T_JUMPF && op->link->entry->link != op->link; n++)
+        op->link = op->link->entry->link;
+      int to = op->link->entry->code;
+      if (to != T_WARM && to != T_JUMP) {
+        op->code = T_JUMPF;
 #ifdef TIER_THREADED
-      op->label = table[T_JUMPF];
+        op->label = table[T_JUMPF];
 #endif
+      }
     }
     next = op->cmd->target->next;
     link = &op->link;
@@ -599,6 +615,10 @@ dispatch:
   CASE(label) {                      \
     xs ys                            \
     if (test) {                      \
+      if (op->link && quick) {       \
+        op = op->link->entry;        \
+        DISPATCH();                  \
+      }                              \
       next = op->cmd->next->next;    \
       link = &op->link;              \
       goto go;                       \
@@ -613,8 +633,16 @@ dispatch:
 #define ELEMENT1(label, xs, ys, store)     \
   CASE(label) {                            \
     xs ys                                  \
-    double v = element1(op, x, y, store);  \
-    if (endreason) return true;            \
+    double v;                              \
+    if (double *el = element_at(op->sym, x)) { \
+      if (store)                           \
+        *el = y, v = 0;                    \
+      else                                 \
+        v = *el;                           \
+    } else {                               \
+      v = element1(op, x, y, store);       \
+      if (endreason) return true;          \
+    }                                      \
     *op->d = v;                            \
     op++;                                  \
     DISPATCH();                            \
@@ -689,7 +717,7 @@ dispatch:
       f->skip->iarg2 = 0;
       fv = fa;
     } else {
-      fv = *f->v1 + *f->s;
+      fv = *f->v1 + f->step;
     }
     *f->v1 = fv;
     if (fa <= fv && fv <= fb) {

@@ -88,6 +88,7 @@ struct TierOp {
   double *d, *a, *b;
   Command *va, *vb;   // a binary op's operands that are variables
   double k;           // a binary op's constant operand (TV_RK)
+  Symbol *sym;        // T_AREAD1, T_ASET1: the array, once its command is bound for good
   int bind;           // which of its variables are bound once resolved: 1 cmd or va, 2 vb
   const void *aux;    // T_FORM, T_GUARD: the form; T_AREAD1, T_ASET1: its element node; T_FOR: TierFor
   TierBlock *link;    // T_JUMP, T_NEXT and the branches: the block control goes to (found on first use);
@@ -101,6 +102,7 @@ struct TierFor {
   double *a, *b, *s;
   bool bind;  // all four commands of the variable are bound once resolved
   bool up;    // the step is a constant above zero
+  double step;  // that constant
   double *start, *v1, *next, *v2;  // T_FORP: their variables (T_FORUP: all one)
 };
 
@@ -172,8 +174,8 @@ struct TierEmitter {
     return false;
   }
   TierOp &op(int code, Command *cmd) {
-    b->ops.push_back(TierOp{code, nullptr, cmd, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0,
-                            nullptr, nullptr});
+    b->ops.push_back(TierOp{code, nullptr, cmd, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
+                            nullptr, 0, nullptr, nullptr});
     return b->ops.back();
   }
   // Where the value of a numeric variable is: the variable itself when

@@ -1669,8 +1669,8 @@ Command *tier_emit_form(void *form, Command *c, TierEmitter &e, bool guard) {
       bool bind = tier_fixed(q->store_start) && tier_fixed(q->load1) && tier_fixed(q->store_next) &&
                   tier_fixed(q->load2);
       TierFor *f = e.b->fors.make(TierFor{q->skip, q->store_start, q->load1, q->store_next, q->load2, q->last,
-                                          a, b, s, bind, e.is_const(s) && *s > 0, nullptr, nullptr, nullptr,
-                                          nullptr});
+                                          a, b, s, bind, e.is_const(s) && *s > 0, *s, nullptr, nullptr,
+                                          nullptr, nullptr});
       TierOp &o = e.op(T_FOR, c);
       o.aux = f;
       o.last = q->last;
