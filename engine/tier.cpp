@@ -287,6 +287,70 @@ void bind_op(TierOp *op, int code, double *p) {
 #endif
 }
 
+// The op of a block that starts with the ops computing a for loop's bounds:
+// numeric operators of registers and variables that can neither end the run
+// nor note anything, then the loop's bound head. Null when the block is not
+// such.
+TierOp *head_after_bounds(TierOp *o, TierOp *end) {
+  for (; o < end; o++) {
+    if (o->code == T_FORUP || o->code == T_FORP) return o;
+    if (o->code == T_NEG || o->code == T_NOT) continue;
+    if (o->code < T_ADD || o->code >= T_IFLT) return nullptr;
+    int form = (o->code - T_ADD) % TV_FORMS, base = o->code - form;
+    if ((form != TV_RR && form != TV_RK) || (base == T_DIV && form != TV_RK)) return nullptr;
+  }
+  return nullptr;
+}
+
+// Whether the bounds that the ops from o to the head op h compute stay the
+// same while the loop runs, so that its back edge `jump` may run h alone:
+// the loop's commands (from its exit jump to its end, jump among them)
+// store no variable those ops read, nor the loop's own; they call nothing,
+// run no command that may change a variable in some other way and hold no
+// label that a jump from elsewhere may reach.
+bool bounds_invariant(const TierOp *o, const TierOp *h, const Command *jump) {
+  const TierFor *f = (const TierFor *)h->aux;
+  std::vector<const double *> reads;
+  for (; o < h; o++) {
+    reads.push_back(o->a);
+    reads.push_back(o->b);
+  }
+  for (const double *r : reads)
+    if (r == f->start || r == f->v1 || r == f->next || r == f->v2) return false;
+  Command *exit = f->last->next;
+  if (!exit || exit == cmdhead || (exit->type != GOTO && exit->type != QGOTO)) return false;
+  Command *end = exit->type == QGOTO ? exit->target
+                                     : search_label(exit->operand ? (const char *)exit->operand : "", slLABEL);
+  if (!end) return false;
+  bool seen = false;
+  int steps = 0;
+  for (Command *c = exit->next; c != end; c = c->next) {
+    if (!c || c == cmdhead || ++steps > 4096) return false;
+    seen |= c == jump;
+    switch (c->type) {
+      case LABEL:
+        if (!c->operand || strncmp((const char *)c->operand, "***", 3)) return false;
+        break;
+      case POPDBLSYM: {
+        const double *v = bound_var(c);
+        if (!v) return false;
+        for (const double *r : reads)
+          if (r == v) return false;
+        break;
+      }
+      case GOTO: case QGOTO: case DECIDE: case SKIPONCE: case RESETSKIPONCE: case STARTFOR: case FORCHECK:
+      case FORINCREMENT: case BREAK_HERE: case CONTINUE_HERE: case BREAK_MARK: case PUSHFREE: case DOARRAY:
+      case POPSTRSYM: case NOP:
+        break;
+      default: {
+        CommandEffect e = command_effect(c->type);
+        if (e == CHANGES || (e == BY_CODE && !function_only_reads(c->iarg1))) return false;
+      }
+    }
+  }
+  return seen;
+}
+
 }  // namespace
 
 void tier_start(void) {
@@ -305,7 +369,7 @@ bool tier_run(void) {
   static const void *const table[T_COUNT] = {
       &&L_PLAIN, &&L_PLAINCHK, &&L_FORM, &&L_JUMP, &&L_NEXT, &&L_GUARD, &&L_SKIP, &&L_LOAD, &&L_STORE,
       &&L_LOADP, &&L_STOREP, &&L_PUSH, &&L_MARK, &&L_NEG, &&L_NOT, &&L_FUNC, &&L_EVAL, &&L_READSTR,
-      &&L_STRSET, &&L_RESTORE, &&L_DECIDE, &&L_FOR, &&L_FORP, &&L_FORUP, &&L_WARM, &&L_JUMPF,
+      &&L_STRSET, &&L_RESTORE, &&L_DECIDE, &&L_FOR, &&L_FORP, &&L_FORUP, &&L_WARM, &&L_JUMPF, &&L_NEXTUP, &&L_NEXTP,
       TIER_VALUES(TIER_LABELS) TIER_BRANCHES(TIER_LABELS) TIER_ELEMENTS(TIER_LABELS)};
 #undef TIER_LABELS
   labels = table;
@@ -459,9 +523,21 @@ dispatch:
         op->link = op->link->entry->link;
       int to = op->link->entry->code;
       if (to != T_WARM && to != T_JUMP) {
+        // the back edge of a for loop runs the loop's step and test itself
+        // (the block is translated for good: its ops stay where they are),
+        // as does a jump to such a back edge that needs no unchanged bounds
+        TierOp *e = op->link->entry, *h = head_after_bounds(e, op->link->ops.data() + op->link->ops.size());
         op->code = T_JUMPF;
+        if ((to == T_NEXTUP || to == T_NEXTP) && !e->bind) {
+          op->code = to;
+          op->aux = e->aux;
+        } else if (h && (h == e || bounds_invariant(e, h, op->cmd))) {
+          op->code = h->code == T_FORUP ? T_NEXTUP : T_NEXTP;
+          op->aux = h;
+          op->bind = h != e;
+        }
 #ifdef TIER_THREADED
-        op->label = table[T_JUMPF];
+        op->label = table[op->code];
 #endif
       }
     }
@@ -477,6 +553,38 @@ dispatch:
     }
     op = op->link->entry;
     DISPATCH();
+  }
+  CASE(NEXTUP) {
+    f = (const TierFor *)((TierOp *)op->aux)->aux;
+    // a first pass (the loop entered some other way than by its head) runs the whole block
+    if (__builtin_expect(signal_arrived || infolevel >= L_DEBUG || f->skip->iarg2, 0)) {
+      next = op->cmd->target->next;
+      link = &op->link;
+      goto leave_or_go;
+    }
+    op = (TierOp *)op->aux;
+    fa = *f->a, fb = *f->b;
+    fv = *f->v1 + f->step;
+    *f->v1 = fv;
+    if (fa <= fv && fv <= fb) {
+      op++;
+      DISPATCH();
+    }
+    goto for_exit;
+  }
+  CASE(NEXTP) {
+    f = (const TierFor *)((TierOp *)op->aux)->aux;
+    if (__builtin_expect(signal_arrived || infolevel >= L_DEBUG || f->skip->iarg2, 0)) {
+      next = op->cmd->target->next;
+      link = &op->link;
+      goto leave_or_go;
+    }
+    op = (TierOp *)op->aux;
+    fa = *f->a, fb = *f->b, fs = *f->s;
+    fv = *f->v1 + fs;
+    *f->next = fv;
+    fv = *f->v2;
+    goto for_check;
   }
   CASE(WARM) {
     TierBlock *b = (TierBlock *)op->aux;

@@ -60,6 +60,10 @@ enum TierCode {
   T_WARM,      // the first op of a block translated before its variables were resolved (aux: its block):
                // on its second run the block is translated again, with them bound
   T_JUMPF,     // a T_JUMP whose block is found: a look at signals and traces, then on to it
+  T_NEXTUP,    // a T_JUMPF to a block that starts with a T_FORUP (aux), or whose ops before it compute
+               // bounds that stay the same while the loop runs: the look, then that op's step and test,
+               // going on after it in its block
+  T_NEXTP,     // the same for a T_FORP
 #define TIER_CODES(name, expr) T_##name, T_##name##_VR, T_##name##_RV, T_##name##_VV, T_##name##_RK,
   TIER_VALUES(TIER_CODES) TIER_BRANCHES(TIER_CODES) TIER_ELEMENTS(TIER_CODES)
 #undef TIER_CODES
@@ -128,6 +132,13 @@ struct TierStore {
     *p = v;
     return p;
   }
+  bool owns(const T *p) const {
+    for (size_t i = 0; i < chunks.size(); i++) {
+      size_t n = i + 1 < chunks.size() ? (i < 4 ? (size_t)4 << i : 64) : used;
+      if (p >= chunks[i].get() && p < chunks[i].get() + n) return true;
+    }
+    return false;
+  }
 };
 
 struct TierBlock {
@@ -187,14 +198,16 @@ struct TierEmitter {
     return d;
   }
   // Stores *a in the variable of c: a bound variable is written by the op
-  // that computed *a, when that op was the last.
+  // that computed *a, when that op was the last and *a is one of its
+  // registers (not a variable it reads).
   void assign(Command *c, double *a) {
     double *p = bound ? bound_var(c) : nullptr;
     if (!p) {
       store(c, a);
       return;
     }
-    if (!b->ops.empty() && b->ops.back().d == a && tier_writes_d(b->ops.back().code) && !is_const(a)) {
+    if (!b->ops.empty() && b->ops.back().d == a && tier_writes_d(b->ops.back().code) && !is_const(a) &&
+        b->regs.owns(a)) {
       b->ops.back().d = p;
       return;
     }
