@@ -28,10 +28,12 @@ struct TierSlot {
 
 TierStore<TierSlot> slots;  // every command's slot lives for the whole run
 
-TierSlot *slot_of(Command *c) {
-  if (!c->tier) c->tier = slots.make(TierSlot{nullptr, false, false, nullptr});
+__attribute__((noinline)) TierSlot *new_slot(Command *c) {
+  c->tier = slots.make(TierSlot{nullptr, false, false, nullptr});
   return (TierSlot *)c->tier;
 }
+
+inline TierSlot *slot_of(Command *c) { return c->tier ? (TierSlot *)c->tier : new_slot(c); }
 
 void *form_at(Command *c) {
   TierSlot *s = slot_of(c);

@@ -86,14 +86,17 @@ struct TierBlock;
 
 struct TierOp {
   int code;
+  int bind;           // which of its variables are bound once resolved: 1 cmd or va, 2 vb
+                      // (T_NEXTUP, T_NEXTP: 1 when it skips ops that compute the bounds)
   const void *label;  // where the dispatcher runs the op (computed goto)
   Command *cmd;
-  Command *last;      // T_FORM: the last command it covers
+  union {
+    Command *last;    // T_FORM: the last command it covers
+    Symbol *sym;      // T_AREAD1, T_ASET1: the array, once its command is bound for good
+  };
   double *d, *a, *b;
   Command *va, *vb;   // a binary op's operands that are variables
   double k;           // a binary op's constant operand (TV_RK)
-  Symbol *sym;        // T_AREAD1, T_ASET1: the array, once its command is bound for good
-  int bind;           // which of its variables are bound once resolved: 1 cmd or va, 2 vb
   const void *aux;    // T_FORM, T_GUARD: the form; T_AREAD1, T_ASET1: its element node; T_FOR: TierFor
   TierBlock *link;    // T_JUMP, T_NEXT and the branches: the block control goes to (found on first use);
                       // T_GUARD: its own block when it is the first op (a passed guard moves the entry)
@@ -185,8 +188,10 @@ struct TierEmitter {
     return false;
   }
   TierOp &op(int code, Command *cmd) {
-    b->ops.push_back(TierOp{code, nullptr, cmd, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
-                            nullptr, 0, nullptr, nullptr});
+    TierOp o{};
+    o.code = code;
+    o.cmd = cmd;
+    b->ops.push_back(o);
     return b->ops.back();
   }
   // Where the value of a numeric variable is: the variable itself when
