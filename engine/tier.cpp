@@ -297,6 +297,11 @@ TierOp *head_after_bounds(TierOp *o, TierOp *end) {
   for (; o < end; o++) {
     if (o->code == T_FORUP || o->code == T_FORP) return o;
     if (o->code == T_NEG || o->code == T_NOT) continue;
+    if (o->code >= T_CHAINS && o->code < T_CHAINS_END && (o->code - T_CHAINS) % 2 == 0) continue;  // KK
+    if (o->code >= T_CHAINS && o->code < T_CHAINS_END) {
+      if ((o->code - T_CHAINS) / 2 % 4 == 3) return nullptr;  // an L form's division may note a zero
+      continue;
+    }
     if (o->code < T_ADD || o->code >= T_IFLT) return nullptr;
     int form = (o->code - T_ADD) % TV_FORMS, base = o->code - form;
     if ((form != TV_RR && form != TV_RK) || (base == T_DIV && form != TV_RK)) return nullptr;
@@ -372,7 +377,10 @@ bool tier_run(void) {
       &&L_PLAIN, &&L_PLAINCHK, &&L_FORM, &&L_JUMP, &&L_NEXT, &&L_GUARD, &&L_SKIP, &&L_LOAD, &&L_STORE,
       &&L_LOADP, &&L_STOREP, &&L_PUSH, &&L_MARK, &&L_NEG, &&L_NOT, &&L_FUNC, &&L_EVAL, &&L_READSTR,
       &&L_STRSET, &&L_RESTORE, &&L_DECIDE, &&L_FOR, &&L_FORP, &&L_FORUP, &&L_WARM, &&L_JUMPF, &&L_NEXTUP, &&L_NEXTP,
-      TIER_VALUES(TIER_LABELS) TIER_BRANCHES(TIER_LABELS) TIER_ELEMENTS(TIER_LABELS)};
+      TIER_VALUES(TIER_LABELS) TIER_BRANCHES(TIER_LABELS) TIER_ELEMENTS(TIER_LABELS)
+#undef TIER_LABELS
+#define TIER_LABELS(first, second) &&L_C_##first##_##second##_KK, &&L_C_##first##_##second##_L,
+      TIER_CHAINS(TIER_LABELS)};
 #undef TIER_LABELS
   labels = table;
 #define CASE(name) L_##name:
@@ -770,6 +778,39 @@ dispatch:
 #undef Y_R
 #undef Y_V
 #undef Y_K
+  // two ops of a statement in one
+#define C1_ADD(x, k) ((x) + (k))
+#define C1_MIN(x, k) ((x) - (k))
+#define C1_MUL(x, k) ((x) * (k))
+#define C1_DIV(x, k) ((x) / (k))
+#define C2_ADD(x, y) ((x) + (y))
+#define C2_MIN(x, y) ((x) - (y))
+#define C2_MUL(x, y) ((x) * (y))
+#define C2_DIV(x, y) divide(op, x, y)
+#define CHAIN(first, second)                                     \
+  CASE(C_##first##_##second##_KK) {                              \
+    double t = C1_##first(*op->a, op->k);                        \
+    *op->d = C1_##second(t, *op->b);                             \
+    op++;                                                        \
+    DISPATCH();                                                  \
+  }                                                              \
+  CASE(C_##first##_##second##_L) {                               \
+    double x = *op->b;                                           \
+    double t = C1_##first(*op->a, op->k);                        \
+    *op->d = C2_##second(x, t);                                  \
+    op++;                                                        \
+    DISPATCH();                                                  \
+  }
+  TIER_CHAINS(CHAIN)
+#undef CHAIN
+#undef C1_ADD
+#undef C1_MIN
+#undef C1_MUL
+#undef C1_DIV
+#undef C2_ADD
+#undef C2_MIN
+#undef C2_MUL
+#undef C2_DIV
   CASE(FOR) {
     f = (const TierFor *)op->aux;
     fa = *f->a, fb = *f->b, fs = *f->s;

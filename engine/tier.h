@@ -30,6 +30,13 @@
 // Elements of one-dimensional numeric arrays, in the same forms:
 // *d = element x of the array of cmd (a DOARRAY), or element x := y.
 #define TIER_ELEMENTS(X) X(AREAD1, false) X(ASET1, true)
+// Two arithmetic ops of one statement in one, the first of a register or
+// variable *a and its constant k (a division's never zero): KK forms
+// *d = (*a op1 k) op2 *b where *b is a constant (a divisor never zero), L
+// forms *d = *b op2 (*a op1 k).
+#define TIER_CHAINS(X)                                                                                    \
+  X(ADD, ADD) X(ADD, MIN) X(ADD, MUL) X(ADD, DIV) X(MIN, ADD) X(MIN, MIN) X(MIN, MUL) X(MIN, DIV)           \
+  X(MUL, ADD) X(MUL, MIN) X(MUL, MUL) X(MUL, DIV) X(DIV, ADD) X(DIV, MIN) X(DIV, MUL) X(DIV, DIV)
 // Added to a binary op's code: where its operands are (RK: y is the constant k).
 enum { TV_RR, TV_VR, TV_RV, TV_VV, TV_RK, TV_FORMS };
 
@@ -67,8 +74,23 @@ enum TierCode {
 #define TIER_CODES(name, expr) T_##name, T_##name##_VR, T_##name##_RV, T_##name##_VV, T_##name##_RK,
   TIER_VALUES(TIER_CODES) TIER_BRANCHES(TIER_CODES) TIER_ELEMENTS(TIER_CODES)
 #undef TIER_CODES
+#define TIER_CODES(first, second) T_C_##first##_##second##_KK, T_C_##first##_##second##_L,
+  TIER_CHAINS(TIER_CODES)
+#undef TIER_CODES
   T_COUNT
 };
+enum { T_CHAINS = T_C_ADD_ADD_KK, T_CHAINS_END = T_COUNT };
+
+// The place of a +, -, * or / among the chained ops; -1 for any other code.
+inline int tier_arith(int base) {
+  switch (base) {
+    case T_ADD: return 0;
+    case T_MIN: return 1;
+    case T_MUL: return 2;
+    case T_DIV: return 3;
+    default: return -1;
+  }
+}
 
 // A variable of a command, looked up as its plain handler does on first use
 // and cached in the command's reference.
@@ -163,7 +185,7 @@ inline double *bound_var(Command *c) {
 // may write a variable in place of a register.
 inline bool tier_writes_d(int code) {
   return (code >= T_ADD && code < T_IFLT) || code == T_NEG || code == T_NOT || code == T_FUNC ||
-         (code >= T_AREAD1 && code < T_ASET1);
+         (code >= T_AREAD1 && code < T_ASET1) || (code >= T_CHAINS && code < T_CHAINS_END);
 }
 
 // Builds the ops of a block into b (TierBlock's ops and registers). With
@@ -249,6 +271,27 @@ struct TierEmitter {
     }
     int form = va ? (vb ? TV_VV : TV_VR) : (vb ? TV_RV : TV_RR);
     if (form == TV_RR && bound && is_const(b_) && (code != T_DIV || !(std::fabs(*b_) < DBL_MIN))) form = TV_RK;
+    // the op before computed a register of a and its constant, for this op alone
+    if (bound && !o.empty() && (form == TV_RK || form == TV_RR) && tier_arith(code) >= 0) {
+      TierOp &p = o.back();
+      int pf = p.code >= T_ADD && p.code < T_IFLT && (p.code - T_ADD) % TV_FORMS == TV_RK
+                   ? tier_arith(p.code - TV_RK) : -1;
+      if (pf >= 0 && b->regs.owns(p.d) && !is_const(p.d)) {
+        int chain = T_CHAINS + 2 * (4 * pf + tier_arith(code));
+        if (form == TV_RK && a == p.d) {
+          p.code = chain;
+          p.b = b_;
+          p.cmd = cmd;
+          return p;
+        }
+        if (form == TV_RR && b_ == p.d && a != p.d) {
+          p.code = chain + 1;
+          p.b = a;
+          p.cmd = cmd;
+          return p;
+        }
+      }
+    }
     TierOp &r = op(code + form, cmd);
     r.a = a;
     r.b = b_;
