@@ -376,7 +376,7 @@ bool tier_run(void) {
   static const void *const table[T_COUNT] = {
       &&L_PLAIN, &&L_PLAINCHK, &&L_FORM, &&L_JUMP, &&L_NEXT, &&L_GUARD, &&L_SKIP, &&L_LOAD, &&L_STORE,
       &&L_LOADP, &&L_STOREP, &&L_PUSH, &&L_MARK, &&L_NEG, &&L_NOT, &&L_FUNC, &&L_EVAL, &&L_READSTR,
-      &&L_STRSET, &&L_RESTORE, &&L_DECIDE, &&L_FOR, &&L_FORP, &&L_FORUP, &&L_WARM, &&L_JUMPF, &&L_NEXTUP, &&L_NEXTP,
+      &&L_STRSET, &&L_RESTORE, &&L_DECIDE, &&L_FOR, &&L_FORP, &&L_FORUP, &&L_WARM, &&L_JUMPF, &&L_NEXTUP, &&L_NEXTP, &&L_SHORT, &&L_SHORTC,
       TIER_VALUES(TIER_LABELS) TIER_BRANCHES(TIER_LABELS) TIER_ELEMENTS(TIER_LABELS)
 #undef TIER_LABELS
 #define TIER_LABELS(first, second) &&L_C_##first##_##second##_KK, &&L_C_##first##_##second##_L,
@@ -699,6 +699,21 @@ dispatch:
   CASE(EVAL) {
     *op->d = tier_eval(op->aux);
     if (endreason) return true;
+    op++;
+    DISPATCH();
+  }
+  CASE(SHORT) {
+    if (tier_shortcut_decides(op->aux, *op->a)) {
+      if (endreason) return true;
+      *op->d = tier_shortcut_value(op->aux, *op->a, *op->a);
+      op += op->bind;
+      DISPATCH();
+    }
+    op++;
+    DISPATCH();
+  }
+  CASE(SHORTC) {
+    *op->d = tier_shortcut_value(op->aux, *op->a, *op->b);
     op++;
     DISPATCH();
   }

@@ -71,6 +71,9 @@ enum TierCode {
                // bounds that stay the same while the loop runs: the look, then that op's step and test,
                // going on after it in its block
   T_NEXTP,     // the same for a T_FORP
+  T_SHORT,     // the left side *a of `and` or `or` (aux: its node): when it decides, *d is the value and
+               // control skips `bind` ops (the right side's and its T_SHORTC)
+  T_SHORTC,    // *d = *a and (or) *b
 #define TIER_CODES(name, expr) T_##name, T_##name##_VR, T_##name##_RV, T_##name##_VV, T_##name##_RK,
   TIER_VALUES(TIER_CODES) TIER_BRANCHES(TIER_CODES) TIER_ELEMENTS(TIER_CODES)
 #undef TIER_CODES
@@ -326,5 +329,10 @@ double tier_element_by_handler(const void *node, double index, double value);
 // The value of a node of a form (T_EVAL) and a READ of a string (T_READSTR),
 // as the form computes them; the run may end on the way.
 double tier_eval(const void *node);
+// `and` (`or`) of the node: whether its left side x decides (the plain
+// run's jump over the right side then taken, as it resolves on first use;
+// the run may end there) and the value when both sides are known.
+bool tier_shortcut_decides(const void *node, double x);
+double tier_shortcut_value(const void *node, double x, double y);
 void tier_read_string(const void *item);
 void tier_string_set(const void *node, Command *store);

@@ -1512,6 +1512,25 @@ double *emit_node(Quick *q, int i, TierEmitter &e) {
       break;
     }
 
+    case N_ANDSHORT:
+    case N_ORSHORT: {
+      // the right side's ops are skipped when the left side decides
+      if (!(a = emit_node(q, n.l, e))) return nullptr;
+      double *d = e.reg();
+      size_t at = e.b->ops.size();
+      TierOp &s = e.op(T_SHORT, n.cmd);
+      s.a = a;
+      s.d = d;
+      s.aux = &n;
+      if (!(b = emit_node(q, n.r, e))) return nullptr;
+      TierOp &j = e.op(T_SHORTC, n.cmd);
+      j.a = a;
+      j.b = b;
+      j.d = d;
+      j.aux = &n;
+      e.b->ops[at].bind = (int)(e.b->ops.size() - at);
+      return d;
+    }
     case N_AREAD:
     case N_ASET: {
       if (n.na != 1 || !(a = emit_node(q, arg(q, n, 0), e))) return nullptr;
@@ -1686,6 +1705,23 @@ Command *tier_emit_form(void *form, Command *c, TierEmitter &e, bool guard) {
 }
 
 double tier_eval(const void *node) { return eval_node(*(const Node *)node); }
+
+bool tier_shortcut_decides(const void *node, double x) {
+  const Node &n = *(const Node *)node;
+  if (!(n.op == N_ANDSHORT ? x == 0.0 : x != 0.0)) return false;
+  if (n.jump->type != QGOTO) {  // the plain run takes the jump: it resolves on its first use
+    Command *save = current;
+    current = n.jump;
+    handlers[n.jump->type](n.jump);
+    current = save;
+  }
+  return true;
+}
+
+double tier_shortcut_value(const void *node, double x, double y) {
+  int a = to_int(x), b = to_int(y);
+  return ((const Node *)node)->op == N_ANDSHORT ? (a && b) : (a || b);
+}
 
 void tier_read_string(const void *item) { read_string(*(const Item *)item); }
 
