@@ -551,27 +551,20 @@ dispatch:
 #endif
       }
     }
+  jump_on:
     next = op->cmd->target->next;
     link = &op->link;
     goto leave_or_go;
   }
   CASE(JUMPF) {
-    if (__builtin_expect(signal_arrived || infolevel >= L_DEBUG, 0)) {
-      next = op->cmd->target->next;
-      link = &op->link;
-      goto leave_or_go;
-    }
+    if (__builtin_expect(signal_arrived || infolevel >= L_DEBUG, 0)) goto jump_on;
     op = op->link->entry;
     DISPATCH();
   }
   CASE(NEXTUP) {
     f = (const TierFor *)((TierOp *)op->aux)->aux;
     // a first pass (the loop entered some other way than by its head) runs the whole block
-    if (__builtin_expect(signal_arrived || infolevel >= L_DEBUG || f->skip->iarg2, 0)) {
-      next = op->cmd->target->next;
-      link = &op->link;
-      goto leave_or_go;
-    }
+    if (__builtin_expect(signal_arrived || infolevel >= L_DEBUG || f->skip->iarg2, 0)) goto jump_on;
     op = (TierOp *)op->aux;
     fa = *f->a, fb = *f->b;
     fv = *f->v1 + f->step;
@@ -584,11 +577,7 @@ dispatch:
   }
   CASE(NEXTP) {
     f = (const TierFor *)((TierOp *)op->aux)->aux;
-    if (__builtin_expect(signal_arrived || infolevel >= L_DEBUG || f->skip->iarg2, 0)) {
-      next = op->cmd->target->next;
-      link = &op->link;
-      goto leave_or_go;
-    }
+    if (__builtin_expect(signal_arrived || infolevel >= L_DEBUG || f->skip->iarg2, 0)) goto jump_on;
     op = (TierOp *)op->aux;
     fa = *f->a, fb = *f->b, fs = *f->s;
     fv = *f->v1 + fs;
