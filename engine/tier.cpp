@@ -28,6 +28,13 @@ struct TierSlot {
 
 TierStore<TierSlot> slots;  // every command's slot lives for the whole run
 
+}  // namespace
+
+// (a block translated again leaves its first translation's few constants here)
+TierStore<double> tier_consts;
+
+namespace {
+
 __attribute__((noinline)) TierSlot *new_slot(Command *c) {
   c->tier = slots.make(TierSlot{nullptr, false, false, nullptr});
   return (TierSlot *)c->tier;
@@ -125,7 +132,7 @@ size_t total_ops;
 // on its second run.
 void translate(Command *c, TierBlock *b, bool bound) {
   b->start = c;
-  TierEmitter e{b, bound, {}};
+  TierEmitter e{b, bound};
   bool guard = tier_test != TT_OFF;
   if (!bound) e.op(T_WARM, c).aux = b;
   int most = total_ops > 4 * (size_t)commandcount + 16384 ? 2 : MAX_BLOCK_COMMANDS;

@@ -144,16 +144,16 @@ struct TierFor {
 // pointer from their first run on.
 bool tier_fixed(Command *c);
 
-// Values that never move once made, in chunks that grow with their number
-// (a block with a few registers takes a few bytes, not a page).
+// Values that never move once made, in chunks that double with their
+// number (a block with a few registers takes a few bytes, not a page).
 template <class T>
 struct TierStore {
   std::vector<std::unique_ptr<T[]>> chunks;
-  size_t used = 0, size = 0;  // of the last chunk
+  size_t used = 0;  // of the last chunk
+  static size_t chunk_size(size_t i) { return (size_t)4 << (i < 10 ? i : 10); }
   T *make(const T &v) {
-    if (used == size) {
-      size = size ? (size < 64 ? size * 2 : 64) : 4;
-      chunks.emplace_back(new T[size]);
+    if (chunks.empty() || used == chunk_size(chunks.size() - 1)) {
+      chunks.emplace_back(new T[chunk_size(chunks.size())]);
       used = 0;
     }
     T *p = &chunks.back()[used++];
@@ -162,18 +162,21 @@ struct TierStore {
   }
   bool owns(const T *p) const {
     for (size_t i = 0; i < chunks.size(); i++) {
-      size_t n = i + 1 < chunks.size() ? (i < 4 ? (size_t)4 << i : 64) : used;
+      size_t n = i + 1 < chunks.size() ? chunk_size(i) : used;
       if (p >= chunks[i].get() && p < chunks[i].get() + n) return true;
     }
     return false;
   }
 };
 
+// The registers that hold the constants of every block.
+extern TierStore<double> tier_consts;
+
 struct TierBlock {
   Command *start;
   std::vector<TierOp> ops;
   TierOp *entry;  // the first op to run (past a guard that has passed)
-  TierStore<double> regs;  // registers and constants
+  TierStore<double> regs;  // registers
   TierStore<TierFor> fors;
   int runs = 0;  // of its T_WARM
 };
@@ -198,20 +201,9 @@ inline bool tier_writes_d(int code) {
 struct TierEmitter {
   TierBlock *b;
   bool bound = false;
-  std::vector<const double *> consts;  // registers that hold constants
-  double *reg(double init = 0) {
-    return b->regs.make(init);
-  }
-  double *konst(double k) {
-    double *r = reg(k);
-    consts.push_back(r);
-    return r;
-  }
-  bool is_const(const double *r) const {
-    for (const double *c : consts)
-      if (c == r) return true;
-    return false;
-  }
+  double *reg(double init = 0) { return b->regs.make(init); }
+  double *konst(double k) { return tier_consts.make(k); }
+  bool is_const(const double *r) const { return tier_consts.owns(r); }
   TierOp &op(int code, Command *cmd) {
     TierOp o{};
     o.code = code;
