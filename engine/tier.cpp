@@ -24,6 +24,7 @@ struct TierSlot {
   bool form_built;
   bool fixed;  // see tier_fixed
   TierBlock *block;
+  const void *ran;  // a SKIPONCE: see TierFor::ran
 };
 
 TierStore<TierSlot> slots;  // every command's slot lives for the whole run
@@ -36,7 +37,7 @@ TierStore<double> tier_consts;
 namespace {
 
 __attribute__((noinline)) TierSlot *new_slot(Command *c) {
-  c->tier = slots.make(TierSlot{nullptr, false, false, nullptr});
+  c->tier = slots.make(TierSlot{nullptr, false, false, nullptr, nullptr});
   return (TierSlot *)c->tier;
 }
 
@@ -262,6 +263,8 @@ void mark_fixed(void) {
 }  // namespace
 
 bool tier_fixed(Command *c) { return c && c->tier && ((TierSlot *)c->tier)->fixed; }
+
+const void **tier_loop_head(Command *skip) { return &slot_of(skip)->ran; }
 
 namespace {
 
@@ -570,8 +573,10 @@ dispatch:
   }
   CASE(NEXTUP) {
     f = (const TierFor *)((TierOp *)op->aux)->aux;
-    // a first pass (the loop entered some other way than by its head) runs the whole block
-    if (__builtin_expect(signal_arrived || infolevel >= L_DEBUG || f->skip->iarg2, 0)) goto jump_on;
+    // a first pass (the loop entered some other way than by its head), or
+    // a pass after another head of the loop, runs the whole block
+    if (__builtin_expect(signal_arrived || infolevel >= L_DEBUG || f->skip->iarg2 || (op->bind && *f->ran != f), 0))
+      goto jump_on;
     op = (TierOp *)op->aux;
     fa = *f->a, fb = *f->b;
     fv = *f->v1 + f->step;
@@ -584,7 +589,8 @@ dispatch:
   }
   CASE(NEXTP) {
     f = (const TierFor *)((TierOp *)op->aux)->aux;
-    if (__builtin_expect(signal_arrived || infolevel >= L_DEBUG || f->skip->iarg2, 0)) goto jump_on;
+    if (__builtin_expect(signal_arrived || infolevel >= L_DEBUG || f->skip->iarg2 || (op->bind && *f->ran != f), 0))
+      goto jump_on;
     op = (TierOp *)op->aux;
     fa = *f->a, fb = *f->b, fs = *f->s;
     fv = *f->v1 + fs;
@@ -862,6 +868,7 @@ dispatch:
     *f->next = fv;
     fv = *f->v2;
   for_check:
+    *f->ran = f;
     if ((fa <= fv && fv <= fb && fs >= 0) || (fb <= fv && fv <= fa && fs <= 0)) {
       op++;
       DISPATCH();
@@ -882,6 +889,7 @@ dispatch:
       fv = *f->v1 + f->step;
     }
     *f->v1 = fv;
+    *f->ran = f;
     if (fa <= fv && fv <= fb) {
       op++;
       DISPATCH();

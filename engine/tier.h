@@ -136,7 +136,14 @@ struct TierFor {
   bool up;    // the step is a constant above zero
   double step;  // that constant
   double *start, *v1, *next, *v2;  // T_FORP: their variables (T_FORUP: all one)
+  // The head that ran the loop's latest pass, kept with its SKIPONCE (a loop
+  // has a head in every block its commands were translated into): a back
+  // edge that skips the ops computing the bounds needs their registers to
+  // be this head's.
+  const void **ran;
 };
+
+const void **tier_loop_head(Command *skip);
 
 // Whether the reference a command caches, once resolved, stays for the rest
 // of the run: true for commands of the program as compiled at the start that

@@ -1689,7 +1689,7 @@ Command *tier_emit_form(void *form, Command *c, TierEmitter &e, bool guard) {
                   tier_fixed(q->load2);
       TierFor *f = e.b->fors.make(TierFor{q->skip, q->store_start, q->load1, q->store_next, q->load2, q->last,
                                           a, b, s, bind, e.is_const(s) && *s > 0, *s, nullptr, nullptr,
-                                          nullptr, nullptr});
+                                          nullptr, nullptr, tier_loop_head(q->skip)});
       TierOp &o = e.op(T_FOR, c);
       o.aux = f;
       o.last = q->last;
