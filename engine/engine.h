@@ -23,6 +23,15 @@ Command *search_label(const char *name, int flags);
 // the stack to read, from the top: a1 .. aN, the marker, the address.
 void reshufflestack(void);
 
+// Pops the entries from the top down to `last` at once, n of them, as n
+// pops would (the caller has taken what they hold).
+void pop_entries(StackEntry *last, int n);
+// A popped string entry into a string variable, as POPSTRSYM stores it.
+void store_popped_string(Symbol *s, StackEntry *e);
+// A new local of the command's name and type in the innermost list, which
+// must not have one yet.
+Symbol *new_local(Command *c, int type);
+
 // ---------------------------------------------------------------- DATA
 
 extern Command *lastdata;   // last DATA command of all libraries, or null

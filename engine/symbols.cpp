@@ -388,6 +388,8 @@ void run::h_pushsymlist(Command *) { pushsymlist(); }
 void run::h_popsymlist(Command *) { popsymlist(); }
 void run::h_clearrefs(Command *c) { clearrefs(c); }
 
+Symbol *new_local(Command *c, int type) { return create_local(command_key(c), type); }
+
 void run::makelocal(Command *c) {
   if (!c->name) return;
   if (command_sym(c, c->iarg1, SYM_FIND_LOCAL)) {  // one search: the miss is not traced

@@ -153,6 +153,12 @@ TierBlock *translate(Command *c) {
       p = p->next;
       continue;
     }
+    bool ends;
+    if (Command *after = tier_emit_call(p, e, &ends)) {
+      if (ends) break;
+      p = after;
+      continue;
+    }
     if (t == QGOTO && p->target) {
       e.op(T_JUMP, p);
       break;
@@ -276,7 +282,7 @@ bool tier_run(void) {
   static const void *const table[T_COUNT] = {
       &&L_PLAIN, &&L_PLAINCHK, &&L_FORM, &&L_JUMP, &&L_NEXT, &&L_GUARD, &&L_SKIP, &&L_LOAD, &&L_STORE,
       &&L_LOADP, &&L_STOREP, &&L_PUSH, &&L_MARK, &&L_NEG, &&L_NOT, &&L_FUNC, &&L_EVAL, &&L_READSTR,
-      &&L_STRSET, &&L_RESTORE, &&L_DECIDE, &&L_FOR, &&L_FORP,
+      &&L_STRSET, &&L_RESTORE, &&L_DECIDE, &&L_FOR, &&L_FORP, &&L_ENTER, &&L_LEAVE,
       TIER_VALUES(TIER_LABELS) TIER_BRANCHES(TIER_LABELS) TIER_ELEMENTS(TIER_LABELS)};
 #undef TIER_LABELS
   labels = table;
@@ -622,6 +628,31 @@ dispatch:
     next = f->last->next;
     link = &op->link;
     goto go;
+  }
+  // a subroutine's opening and closing commands as one op, or their plain ops after it
+  CASE(ENTER) {
+    int ops = tier_enter(op->aux);
+    if (!ops) {
+      op++;
+      DISPATCH();
+    }
+    if (tier_test != TT_OFF && leave_now()) {
+      current = op->last->next;
+      plain_next = true;
+      return true;
+    }
+    op += ops;
+    DISPATCH();
+  }
+  CASE(LEAVE) {
+    Command *call = tier_leave(op->cmd);
+    if (!call) {
+      op++;
+      DISPATCH();
+    }
+    next = call->next;
+    link = nullptr;
+    goto leave_or_go;
   }
 #ifndef TIER_THREADED
   case T_COUNT: break;
