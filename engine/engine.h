@@ -31,6 +31,8 @@ void store_popped_string(Symbol *s, StackEntry *e);
 // A new local of the command's name and type in the innermost list, which
 // must not have one yet.
 Symbol *new_local(Command *c, int type);
+// popsymlist for a subroutine's return.
+void pop_frame(void);
 
 // ---------------------------------------------------------------- DATA
 

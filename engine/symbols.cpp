@@ -388,7 +388,33 @@ void run::h_pushsymlist(Command *) { pushsymlist(); }
 void run::h_popsymlist(Command *) { popsymlist(); }
 void run::h_clearrefs(Command *c) { clearrefs(c); }
 
-Symbol *new_local(Command *c, int type) { return create_local(command_key(c), type); }
+Symbol *new_local(Command *c, int type) {
+  SymbolList *l = symhead;
+  if (l == symroot || infolevel >= L_DEBUG) return create_local(command_key(c), type);
+  Symbol *s = create_keyed(type, command_key(c));
+  if (l->last)
+    l->last->next = s;
+  else
+    l->first = s;
+  l->last = s;
+  l->count++;
+  return s;
+}
+
+void pop_frame(void) {
+  SymbolList *l = symhead;
+  if (l == symroot || infolevel >= L_DEBUG) return popsymlist();
+  for (Symbol *s = l->first; s; s = s->next)
+    if (s->link || s->type != syNUMBER) free_contents(s);
+  if (l->last) {
+    l->last->next = free_symbols;
+    free_symbols = l->first;
+  }
+  symhead = l->outer;
+  symhead->inner = nullptr;
+  l->outer = free_lists;
+  free_lists = l;
+}
 
 void run::makelocal(Command *c) {
   if (!c->name) return;

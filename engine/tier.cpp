@@ -137,6 +137,12 @@ TierBlock *translate(Command *c) {
       e.op(T_NEXT, p);
       break;
     }
+    bool ends;
+    if (Command *after = tier_emit_call(p, e, &ends)) {
+      if (ends) break;
+      p = after;
+      continue;
+    }
     void *form = form_at(p);
     if (form) {
       Command *after = tier_emit_form(form, p, e, guard);
@@ -151,12 +157,6 @@ TierBlock *translate(Command *c) {
     }
     if (t > 0 && t < LAST_COMMAND && handlers[t] == run::do_nothing) {
       p = p->next;
-      continue;
-    }
-    bool ends;
-    if (Command *after = tier_emit_call(p, e, &ends)) {
-      if (ends) break;
-      p = after;
       continue;
     }
     if (t == QGOTO && p->target) {
@@ -282,7 +282,7 @@ bool tier_run(void) {
   static const void *const table[T_COUNT] = {
       &&L_PLAIN, &&L_PLAINCHK, &&L_FORM, &&L_JUMP, &&L_NEXT, &&L_GUARD, &&L_SKIP, &&L_LOAD, &&L_STORE,
       &&L_LOADP, &&L_STOREP, &&L_PUSH, &&L_MARK, &&L_NEG, &&L_NOT, &&L_FUNC, &&L_EVAL, &&L_READSTR,
-      &&L_STRSET, &&L_RESTORE, &&L_DECIDE, &&L_FOR, &&L_FORP, &&L_ENTER, &&L_LEAVE,
+      &&L_STRSET, &&L_RESTORE, &&L_DECIDE, &&L_FOR, &&L_FORP, &&L_ENTER, &&L_CALL, &&L_LEAVE,
       TIER_VALUES(TIER_LABELS) TIER_BRANCHES(TIER_LABELS) TIER_ELEMENTS(TIER_LABELS)};
 #undef TIER_LABELS
   labels = table;
@@ -346,6 +346,7 @@ dispatch:
   switch (op->code) {
 #endif
   CASE(PLAIN) {
+  plain_op:
     c = op->cmd;
     current = c;
     handlers[c->type](c);
@@ -644,8 +645,33 @@ dispatch:
     op += ops;
     DISPATCH();
   }
+  CASE(CALL) {
+    c = op->cmd;
+    if (c->type != QCALL) goto plain_op;
+    if (!op->link) {
+      if (!c->target || !runnable(c->target->next)) goto plain_op;
+      op->link = block_at(c->target->next);
+    }
+    if (op->link->ops[0].code != T_ENTER) goto plain_op;
+    if (signal_arrived || infolevel >= L_DEBUG) {
+      current = c;
+      return true;
+    }
+    {
+      TierOp *entry = op->link->ops.data();
+      int ops = tier_call(c, entry->aux);
+      if (!ops) goto plain_op;
+      if (tier_test != TT_OFF && leave_now()) {
+        current = entry->last->next;
+        plain_next = true;
+        return true;
+      }
+      op = entry + ops;
+    }
+    DISPATCH();
+  }
   CASE(LEAVE) {
-    Command *call = tier_leave(op->cmd);
+    Command *call = tier_leave(op->aux);
     if (!call) {
       op++;
       DISPATCH();

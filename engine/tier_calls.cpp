@@ -3,6 +3,7 @@
 // close it, each run as one op that makes the same state changes.
 #include <cstring>
 #include <deque>
+#include <vector>
 
 #include "engine.h"
 #include "handlers.h"
@@ -19,13 +20,41 @@ struct TierParam {
   Command *store;  // the pop into it
 };
 
+enum { MAX_FAST_PARAMS = 16 };
+
+// The commands whose references a CLEARREFS removes: its chain is complete
+// once the subroutine is compiled, so it is kept as an array.
+struct Named {
+  std::vector<Command *> cmds;
+  void clear() const {
+    for (Command *c : cmds) c->ref = nullptr;
+  }
+};
+
+// Calls, numparams and locals keep no reference: they are left out.
+void read_named(Named &n, Command *clear) {
+  int steps = commandcount;  // a chain is never longer than the list
+  for (Command *p = clear->next_named; p && p != clear && steps-- > 0; p = p->next_named) {
+    int t = p->type;
+    if (t != CALL && t != QCALL && t != NUMPARAM && t != MAKELOCAL) n.cmds.push_back(p);
+  }
+}
+
 struct TierEntry {
-  Command *clear, *numparam;
-  std::deque<TierParam> params;
+  Named named;
+  Command *numparam;
+  TierParam params[MAX_FAST_PARAMS];
+  int n;
   int ops;  // the ops the entry covers: itself and one plain op per command
 };
 
 std::deque<TierEntry> entries;
+
+struct TierLeave {
+  Named named;
+  Command *retval;
+};
+std::deque<TierLeave> leaves;
 
 bool is(const Command *c, int type) { return c && c->type == type; }
 
@@ -33,8 +62,8 @@ bool is(const Command *c, int type) { return c && c->type == type; }
 // MAKELOCAL finds its list without that name and raises no error.
 bool distinct(const TierEntry &t, const Command *local) {
   if (!local->name || !strcmp(local->name, t.numparam->name)) return false;
-  for (const TierParam &p : t.params)
-    if (!strcmp(p.local->name, local->name)) return false;
+  for (int i = 0; i < t.n; i++)
+    if (!strcmp(t.params[i].local->name, local->name)) return false;
   return true;
 }
 
@@ -43,7 +72,7 @@ bool distinct(const TierEntry &t, const Command *local) {
 bool read_entry(Command *c, TierEntry &t, Command **last) {
   Command *p = c->next;
   if (!is(p, CLEARREFS) || !is(p->next, NUMPARAM) || !p->next->name) return false;
-  t.clear = p;
+  read_named(t.named, p);
   t.numparam = p->next;
   for (p = p->next->next; is(p, REQUIRE) && p->iarg1 != stFREE; p = p->next->next->next) {
     Command *local = p->next, *store = local ? local->next : nullptr;
@@ -52,8 +81,8 @@ bool read_entry(Command *c, TierEntry &t, Command **last) {
     if (!(kind == stNUMBER && local->iarg1 == syNUMBER && store->type == POPDBLSYM) &&
         !(kind == stSTRING && local->iarg1 == sySTRING && store->type == POPSTRSYM))
       return false;
-    if (!store->name || strcmp(store->name, local->name)) return false;
-    t.params.push_back(TierParam{kind, local, store});
+    if (!store->name || strcmp(store->name, local->name) || t.n == MAX_FAST_PARAMS) return false;
+    t.params[t.n++] = TierParam{kind, local, store};
   }
   if (!is(p, REQUIRE) || !is(p->next, POP)) return false;
   *last = p->next;
@@ -70,11 +99,13 @@ inline Symbol *ref_of(Command *c, Symbol *local) {
 Command *tier_emit_call(Command *c, TierEmitter &e, bool *ends) {
   *ends = false;
   if (c->type == PUSHSYMLIST) {
-    TierEntry t{};
-    Command *last;
-    if (!read_entry(c, t, &last)) return nullptr;
-    entries.push_back(t);
+    entries.emplace_back();
     TierEntry &k = entries.back();
+    Command *last;
+    if (!read_entry(c, k, &last)) {
+      entries.pop_back();
+      return nullptr;
+    }
     TierOp &o = e.op(T_ENTER, c);
     o.aux = &k;
     o.last = last;
@@ -82,10 +113,23 @@ Command *tier_emit_call(Command *c, TierEmitter &e, bool *ends) {
     for (Command *p = c; p != last->next; p = p->next, k.ops++) e.op(T_PLAIN, p);
     return last->next;
   }
+  switch (c->type) {
+    case CALL: case QCALL: case FUNCTION_OR_ARRAY: case STRINGFUNCTION_OR_ARRAY:
+      e.op(T_CALL, c);
+      e.op(T_NEXT, c->next);
+      *ends = true;
+      return c;
+  }
   if (c->type == CLEARREFS && is(c->next, POPSYMLIST) && is(c->next->next, RETVAL) &&
       is(c->next->next->next, RET_FROM_FUN)) {
     Command *ret = c->next->next->next;
-    e.op(T_LEAVE, c).last = ret;
+    leaves.emplace_back();
+    TierLeave &l = leaves.back();
+    read_named(l.named, c);
+    l.retval = c->next->next;
+    TierOp &o = e.op(T_LEAVE, c);
+    o.last = ret;
+    o.aux = &l;
     for (Command *p = c; p != ret->next; p = p->next) e.op(T_PLAIN, p);
     e.op(T_NEXT, ret->next);
     *ends = true;
@@ -94,36 +138,67 @@ Command *tier_emit_call(Command *c, TierEmitter &e, bool *ends) {
   return nullptr;
 }
 
+namespace {
+
+// The entry's list with numparams and the parameters, from the arguments
+// a1 .. aN taken in order by `step` from `e`, as the opening commands make
+// them; the entries a string was taken from no longer own it.
+template <class Step>
+void open_frame(const TierEntry &t, StackEntry *e, Step step) {
+  pushsymlist();
+  t.named.clear();
+  new_local(t.numparam, syNUMBER)->value = (double)t.n;
+  for (const TierParam *p = t.params, *end = p + t.n; p != end; p++, e = step(e)) {
+    Symbol *s = new_local(p->local, p->local->iarg1);
+    if (p->kind == stNUMBER)
+      ref_of(p->store, s)->value = e->value;
+    else
+      store_popped_string(ref_of(p->store, s), e);
+  }
+}
+
+StackEntry *down(StackEntry *e) { return e->next; }
+StackEntry *up(StackEntry *e) { return e->prev; }
+
+}  // namespace
+
 // The stack reads, from the top: the arguments in order, the marker, the
 // return address; each argument of the kind its parameter wants.
 int tier_enter(const void *entry) {
   const TierEntry &t = *(const TierEntry *)entry;
   StackEntry *e = stackhead->next;
-  for (const TierParam &p : t.params) {
-    if (e->kind != p.kind) return 0;
-    e = e->next;
-  }
+  for (const TierParam *p = t.params, *end = p + t.n; p != end; p++, e = e->next)
+    if (e->kind != p->kind) return 0;
   if (e->kind != stFREE) return 0;
-  pushsymlist();
-  clearrefs(t.clear);
-  new_local(t.numparam, syNUMBER)->value = (double)t.params.size();
-  e = stackhead->next;
-  for (const TierParam &p : t.params) {
-    Symbol *s = new_local(p.local, p.local->iarg1);
-    if (p.kind == stNUMBER)
-      ref_of(p.store, s)->value = e->value;
-    else
-      store_popped_string(ref_of(p.store, s), e);
-    e = e->next;
-  }
-  pop_entries(e, (int)t.params.size() + 1);
+  open_frame(t, stackhead->next, down);
+  pop_entries(e, t.n + 1);
+  return t.ops;
+}
+
+// The call pushes its return address and puts it below the arguments, the
+// opening commands pop them and the marker: the address ends up in the
+// marker's node, the top. The stack reads, from the top: aN .. a1, the marker.
+int tier_call(Command *call, const void *entry) {
+  const TierEntry &t = *(const TierEntry *)entry;
+  StackEntry *marker = stackhead->next;
+  for (const TierParam *p = t.params + t.n; p != t.params; marker = marker->next)
+    if (marker->kind != (--p)->kind) return 0;
+  if (marker->kind != stFREE) return 0;
+  StackEntry *r = push();  // as the call pushes its address, with what a push releases
+  r->kind = stFREE;
+  open_frame(t, marker->prev, up);
+  marker->kind = stRETADDCALL;
+  marker->text = call;
+  marker->value = 0;
+  pop_entries(marker->prev, t.n + 1);
   return t.ops;
 }
 
 // From CLEARREFS c: the return value (RETVAL's kind, or none when it adds
 // the default) above the return address of a call.
-Command *tier_leave(Command *c) {
-  Command *retval = c->next->next;
+Command *tier_leave(const void *leave) {
+  const TierLeave &l = *(const TierLeave *)leave;
+  Command *retval = l.retval;
   int supplied = retval->iarg1, wanted = retval->iarg2;
   StackEntry *top = stackhead->next;
   if (supplied) {
@@ -133,8 +208,8 @@ Command *tier_leave(Command *c) {
     return nullptr;
   }
   if (top->kind != stRETADDCALL) return nullptr;
-  clearrefs(c);
-  popsymlist();
+  l.named.clear();
+  pop_frame();
   if (!supplied) {
     if (wanted == 2)
       push_string_copy("");
