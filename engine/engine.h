@@ -97,5 +97,11 @@ extern int compiling_at_runtime;
 typedef int (*compile_text_fn)(const char *text);
 void set_compiler(compile_text_fn fn);
 
+// execute and execute$ in two steps: the subroutine the name on the stack
+// names, its entry turned into the arguments' marker (null after an error);
+// then the jump to it, as a call jumps.
+Command *execute_target(Command *c);
+void execute_jump(Command *c, Command *target);
+
 // ---------------------------------------------------------------- helpers
 

@@ -647,20 +647,43 @@ dispatch:
   }
   CASE(CALL) {
     c = op->cmd;
-    if (c->type != QCALL) goto plain_op;
-    if (!op->link) {
-      if (!c->target || !runnable(c->target->next)) goto plain_op;
-      op->link = block_at(c->target->next);
-    }
-    if (op->link->ops[0].code != T_ENTER) goto plain_op;
-    if (signal_arrived || infolevel >= L_DEBUG) {
-      current = c;
-      return true;
-    }
     {
-      TierOp *entry = op->link->ops.data();
-      int ops = tier_call(c, entry->aux);
-      if (!ops) goto plain_op;
+      TierBlock *callee = nullptr;
+      Command *target = nullptr;
+      if (c->type == QCALL) {
+        if (!op->link) {
+          if (!c->target || !runnable(c->target->next)) goto plain_op;
+          op->link = block_at(c->target->next);
+        }
+        callee = op->link;
+        if (callee->ops[0].code != T_ENTER) goto plain_op;
+      } else if (c->type != EXECUTE && c->type != EXECUTE2) {
+        goto plain_op;
+      }
+      if (signal_arrived || infolevel >= L_DEBUG) {
+        current = c;
+        return true;
+      }
+      if (!callee) {  // execute: the subroutine its name finds
+        current = c;
+        target = execute_target(c);
+        if (!target) {
+          if (endreason) return true;
+          next = c->next;
+          link = nullptr;
+          goto leave_or_go;
+        }
+        if (runnable(target->next)) callee = block_at(target->next);
+      }
+      TierOp *entry = callee ? callee->ops.data() : nullptr;
+      int ops = entry && entry->code == T_ENTER ? tier_call(c, entry->aux) : 0;
+      if (!ops) {
+        if (!target) goto plain_op;
+        execute_jump(c, target);
+        next = target->next;
+        link = nullptr;
+        goto leave_or_go;
+      }
       if (tier_test != TT_OFF && leave_now()) {
         current = entry->last->next;
         plain_next = true;

@@ -114,7 +114,7 @@ Command *tier_emit_call(Command *c, TierEmitter &e, bool *ends) {
     return last->next;
   }
   switch (c->type) {
-    case CALL: case QCALL: case FUNCTION_OR_ARRAY: case STRINGFUNCTION_OR_ARRAY:
+    case CALL: case QCALL: case FUNCTION_OR_ARRAY: case STRINGFUNCTION_OR_ARRAY: case EXECUTE: case EXECUTE2:
       e.op(T_CALL, c);
       e.op(T_NEXT, c->next);
       *ends = true;
