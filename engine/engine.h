@@ -31,6 +31,11 @@ void store_popped_string(Symbol *s, StackEntry *e);
 // A new local of the command's name and type in the innermost list, which
 // must not have one yet.
 Symbol *new_local(Command *c, int type);
+// The key of a command's name, made on first need.
+SymKey *symbol_key(Command *c);
+// pushsymlist, then a new symbol in it per key and type, in order (made:
+// the symbols).
+void push_frame(SymKey *const *keys, const int *types, int n, Symbol **made);
 // popsymlist for a subroutine's return.
 void pop_frame(void);
 

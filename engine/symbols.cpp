@@ -401,6 +401,28 @@ Symbol *new_local(Command *c, int type) {
   return s;
 }
 
+SymKey *symbol_key(Command *c) { return command_key(c); }
+
+void push_frame(SymKey *const *keys, const int *types, int n, Symbol **made) {
+  pushsymlist();
+  if (infolevel >= L_DEBUG) {
+    for (int i = 0; i < n; i++) made[i] = create_local(keys[i], types[i]);
+    return;
+  }
+  SymbolList *l = symhead;
+  Symbol *prev = nullptr;
+  for (int i = 0; i < n; i++) {
+    Symbol *s = create_keyed(types[i], keys[i]);
+    if (prev)
+      prev->next = s;
+    else
+      l->first = s;
+    prev = made[i] = s;
+  }
+  l->last = prev;
+  l->count = n;
+}
+
 void pop_frame(void) {
   SymbolList *l = symhead;
   if (l == symroot || infolevel >= L_DEBUG) return popsymlist();

@@ -45,6 +45,9 @@ struct TierEntry {
   Command *numparam;
   TierParam params[MAX_FAST_PARAMS];
   int n;
+  // the symbols the frame starts with: numparams and the parameters
+  SymKey *keys[MAX_FAST_PARAMS + 1];
+  int types[MAX_FAST_PARAMS + 1];
   int ops;  // the ops the entry covers: itself and one plain op per command
 };
 
@@ -86,6 +89,12 @@ bool read_entry(Command *c, TierEntry &t, Command **last) {
   }
   if (!is(p, REQUIRE) || !is(p->next, POP)) return false;
   *last = p->next;
+  t.keys[0] = symbol_key(t.numparam);
+  t.types[0] = syNUMBER;
+  for (int i = 0; i < t.n; i++) {
+    t.keys[i + 1] = symbol_key(t.params[i].local);
+    t.types[i + 1] = t.params[i].local->iarg1;
+  }
   return true;
 }
 
@@ -145,15 +154,16 @@ namespace {
 // them; the entries a string was taken from no longer own it.
 template <class Step>
 void open_frame(const TierEntry &t, StackEntry *e, Step step) {
-  pushsymlist();
+  Symbol *made[MAX_FAST_PARAMS + 1];
+  push_frame(t.keys, t.types, t.n + 1, made);
   t.named.clear();
-  new_local(t.numparam, syNUMBER)->value = (double)t.n;
-  for (const TierParam *p = t.params, *end = p + t.n; p != end; p++, e = step(e)) {
-    Symbol *s = new_local(p->local, p->local->iarg1);
+  made[0]->value = (double)t.n;
+  for (int i = 0; i < t.n; i++, e = step(e)) {
+    const TierParam *p = t.params + i;
     if (p->kind == stNUMBER)
-      ref_of(p->store, s)->value = e->value;
+      ref_of(p->store, made[i + 1])->value = e->value;
     else
-      store_popped_string(ref_of(p->store, s), e);
+      store_popped_string(ref_of(p->store, made[i + 1]), e);
   }
 }
 
