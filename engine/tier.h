@@ -189,9 +189,10 @@ void tier_string_set(const void *node, Command *store);
 
 // ---------------------------------------------------------------- calls (tier_calls.cpp)
 
-// Emits T_CALL, or T_ENTER or T_LEAVE with the plain ops of the commands it covers, when
-// c starts a subroutine's opening or closing commands; returns the command
-// after them (*ends: the block ends there), or null when it emitted nothing.
+// Emits T_CALL for a call, or T_ENTER or T_LEAVE with the plain ops of the
+// commands they cover when c starts a subroutine's opening or closing
+// commands; returns the command after them (*ends: the block ends there),
+// or null when it emitted nothing.
 Command *tier_emit_call(Command *c, TierEmitter &e, bool *ends);
 // Runs the opening commands as one: the number of ops to go on past, or 0
 // when they must run plain (nothing changed).

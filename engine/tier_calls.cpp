@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine.h"
-#include "handlers.h"
 #include "tier.h"
 
 namespace {
@@ -204,8 +203,9 @@ int tier_call(Command *call, const void *entry) {
   return t.ops;
 }
 
-// From CLEARREFS c: the return value (RETVAL's kind, or none when it adds
-// the default) above the return address of a call.
+// CLEARREFS, POPSYMLIST, RETVAL and RET_FROM_FUN: the stack holds the return
+// value (of RETVAL's kind, or none when it adds the default) above the
+// return address of a call.
 Command *tier_leave(const void *leave) {
   const TierLeave &l = *(const TierLeave *)leave;
   Command *retval = l.retval;
