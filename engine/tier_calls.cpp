@@ -187,14 +187,15 @@ int tier_enter(const void *entry) {
 // The call pushes its return address and puts it below the arguments, the
 // opening commands pop them and the marker: the address ends up in the
 // marker's node, the top. The stack reads, from the top: aN .. a1, the marker.
+// The push itself is left out: the node it would take lies above the new
+// top with the arguments', and the next push releases what it would have
+// (every node above the top is free).
 int tier_call(Command *call, const void *entry) {
   const TierEntry &t = *(const TierEntry *)entry;
   StackEntry *marker = stackhead->next;
   for (const TierParam *p = t.params + t.n; p != t.params; marker = marker->next)
     if (marker->kind != (--p)->kind) return 0;
   if (marker->kind != stFREE) return 0;
-  StackEntry *r = push();  // as the call pushes its address, with what a push releases
-  r->kind = stFREE;
   open_frame(t, marker->prev, up);
   marker->kind = stRETADDCALL;
   marker->text = call;
