@@ -304,9 +304,23 @@ Symbol *get_sym(const char *name, int type, int mode) {
   return resolve(name, key_of(name, false), type, mode);
 }
 
-Symbol *command_sym(Command *c, int type, int mode) {
+[[gnu::noinline]] static Symbol *command_sym_by_name(Command *c, int type, int mode) {
   if (!c->name) return nullptr;
   return resolve(c->name, command_key(c), type, mode);
+}
+
+Symbol *command_sym(Command *c, int type, int mode) {
+  // A parameter, named in its subroutine, is at its place in the innermost
+  // list: the parameters come first there, under names of their own, so
+  // the symbol found there is the first of its name and type.
+  if (int k = c->frame_pos) {
+    if (symhead != symroot && infolevel < L_DEBUG && mode != SYM_FIND_OUTER) {
+      Symbol *s = symhead->first;
+      while (s && k--) s = s->next;
+      if (s && s->key == c->key && s->type == type && !s->link) return s;
+    }
+  }
+  return command_sym_by_name(c, type, mode);
 }
 
 // Releases what a symbol holds except its name.

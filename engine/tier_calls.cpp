@@ -88,6 +88,10 @@ bool read_entry(Command *c, TierEntry &t, Command **last) {
   }
   if (!is(p, REQUIRE) || !is(p->next, POP)) return false;
   *last = p->next;
+  // the subroutine's commands that name a parameter find it at its place
+  for (int i = 0; i < t.n; i++)
+    for (Command *u : t.named.cmds)
+      if (u->name && !strcmp(u->name, t.params[i].local->name)) u->frame_pos = i + 1;
   t.keys[0] = symbol_key(t.numparam);
   t.types[0] = syNUMBER;
   for (int i = 0; i < t.n; i++) {
