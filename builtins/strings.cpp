@@ -63,6 +63,25 @@ std::string mid_of(const char *s, double p, double n, long long len) { return te
 
 // ---------------------------------------------------------------- searching
 
+// Where the nl bytes of n first occur in the hl bytes of h, or null. Short
+// texts are searched by the first byte and a compare of the rest, which costs
+// far less than a general search's set-up; a text whose first byte keeps
+// coming back without the rest hands over to memmem, so no input makes the
+// search slower than that.
+const char *find_bytes(const char *h, size_t hl, const char *n, size_t nl) {
+  if (nl == 0) return h;
+  if (nl > hl) return nullptr;
+  if (nl == 1) return (const char *)memchr(h, n[0], hl);
+  const char *p = h, *last = h + (hl - nl);  // the last place n can start
+  for (int misses = 0; misses < 16; misses++) {
+    p = (const char *)memchr(p, n[0], (size_t)(last - p) + 1);
+    if (!p) return nullptr;
+    if (memcmp(p + 1, n + 1, nl - 1) == 0) return p;
+    if (p++ == last) return nullptr;
+  }
+  return (const char *)memmem(p, (size_t)(last - p) + nl, n, nl);
+}
+
 long long instr2(const char *s, const char *t) {
   if (!*t) return 0;
   const char *hit = strstr(s, t);

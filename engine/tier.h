@@ -50,6 +50,8 @@ enum TierCode {
   T_READSTR,   // the READ of a string into a variable (aux: the form's item)
   T_STRSET,    // string variable of cmd = the substring the form's node aux makes
   T_RESTORE,   // cmd is a QRESTORE: the next READ of its library takes its DATA
+  T_READNUM,   // *d = the number READ (cmd) takes from the DATA at hand; else as T_EVAL (aux: the node)
+  T_LENVAR,    // *d = len of the string variable of cmd when its length is known; else as T_EVAL
   T_DECIDE,    // cmd is a DECIDE of *a: when true go on after the command after it
   T_FOR,       // the step and check of a for loop (aux: TierFor); the body follows, the exit is linked
   T_FORP,      // the same with its variable bound
@@ -69,6 +71,15 @@ inline Symbol *num_var(Command *c) {
 inline Symbol *str_var(Command *c) {
   if (!c->ref) c->ref = command_sym(c, sySTRING, SYM_GLOBAL);
   return (Symbol *)c->ref;
+}
+
+// The DATA item the READ c would take next, when it is at hand and of READ's
+// type; null when the READ handler must look (and report what is wrong).
+inline Command *next_data(Command *c) {
+  libfile *lib = c->lib;
+  Command *pos = lib ? lib->data_pos : nullptr;
+  if (!pos || pos == cmdhead || pos->type != DATA || pos->lib != lib || pos->iarg2 != c->iarg2) return nullptr;
+  return pos;
 }
 
 struct TierBlock;

@@ -1,6 +1,7 @@
 // Superinstructions of the second tier: runs of commands taken as one op
 // (numeric statements, for-loop heads, string appends, borrowed pushes).
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -28,8 +29,9 @@ enum NodeOp { N_CONST, N_VAR, N_ADD, N_MIN, N_MUL, N_DIV, N_NEG, N_LT, N_GT, N_L
               N_ANDSHORT, N_ORSHORT, N_READ, N_LENVAR,
               // string operands of a comparison (never a value of their own)
               N_SCONST, N_SVAR, N_SLEFT, N_SRIGHT, N_SMID, N_SMID2,
+              N_SCASE,  // upper$ or lower$ of a string operand
               N_STR,  // str$ of a number, only in an appended item
-              N_SREL, N_INSTR };
+              N_SREL, N_INSTR, N_INSTR3 };
 
 inline bool string_node(int op) { return op >= N_SCONST && op <= N_STR; }
 inline bool value_node(int op) { return op != N_MARK && !string_node(op); }
@@ -50,6 +52,8 @@ struct Node {
   int first;      // string operand: the node of its string leaf
   int height = 1; // levels of the tree below and including this node
   mutable std::string text;  // N_STR: the text made last
+  mutable char *buf = nullptr;  // N_SCASE: the copy made last, in a buffer kept for the next
+  mutable size_t cap = 0;
 };
 
 // Trees are evaluated by recursion: a form stops growing before any of its
@@ -149,20 +153,13 @@ const void *borrow_text;
 long long borrow_len = -1;
 Command *failed;  // the command whose error ends the run inside a form
 
-// The DATA item READ would take next, when it is at hand and of READ's type.
-inline Command *next_data(Command *c) {
-  libfile *lib = c->lib;
-  Command *pos = lib ? lib->data_pos : nullptr;
-  if (!pos || pos == cmdhead || pos->type != DATA || pos->lib != lib || pos->iarg2 != c->iarg2) return nullptr;
-  return pos;
-}
-
 // Stores n bytes as a string variable's text. The plain store releases the
 // old text, so nothing refers to it: its buffer is reused when the text fits
 // (the bytes may lie inside it).
 void set_var_text(Symbol *sym, const char *text, size_t n) {
   char *old = (char *)sym->payload;
-  if (old && malloc_usable_size(old) > n) {
+  // a buffer holds its known length and the terminator at least
+  if (old && ((sym->sized == old && sym->size >= n) || malloc_usable_size(old) > n)) {
     memmove(old, text, n);
     old[n] = 0;
   } else {
@@ -260,16 +257,25 @@ double array_element(const Node &n) {
   return 0;
 }
 
-// A string operand as bytes: `len` < 0 while not yet measured.
+// A string operand as bytes: `len` < 0 while not yet measured. The whole
+// text of a variable (owner) keeps its length once measured: every store and
+// every change in place forgets it.
 struct View {
   const char *p;
   long long len;
+  Symbol *owner = nullptr;
 };
 
-inline long long measured(View &v) {
-  if (v.len < 0) v.len = (long long)strlen(v.p);
+[[gnu::noinline]] long long measure(View &v) {
+  v.len = (long long)strlen(v.p);
+  if (v.owner && v.owner->payload == v.p) {
+    v.owner->sized = (char *)v.owner->payload;
+    v.owner->size = (size_t)v.len;
+  }
   return v.len;
 }
+
+inline long long measured(View &v) { return v.len >= 0 ? v.len : measure(v); }
 
 // Bytes from..to of v, clamped as the substring built-ins clamp them.
 View view_fromto(View v, long long from, long long to) {
@@ -281,21 +287,44 @@ View view_fromto(View v, long long from, long long to) {
   return {v.p + from, to - from + 1};
 }
 
+View eval_view(const Node &n);
+
+// A string operand's bytes: constants and variables right here, the rest by
+// eval_view.
+inline View view_of(const Node &n) {
+  if (n.op == N_SCONST) return {n.cmd->operand ? (const char *)n.cmd->operand : "", (long long)n.k};
+  if (n.op == N_SVAR) {
+    Symbol *sym = str_var(n.cmd);
+    const char *t = (const char *)sym->payload;
+    if (!t) return {"", 0};
+    return {t, sym->sized == t ? (long long)sym->size : -1, sym};
+  }
+  return eval_view(n);
+}
+
 View eval_view(const Node &n) {
   switch (n.op) {
     case N_STR:
       n.text = str_default(eval_ptr(n.lp));
       return {n.text.data(), (long long)n.text.size()};
-    case N_SCONST: return {(const char *)n.cmd->operand ? (const char *)n.cmd->operand : "", (long long)n.k};
-    case N_SVAR: {
-      Symbol *sym = str_var(n.cmd);
-      const char *t = (const char *)sym->payload;
-      if (!t) return {"", 0};
-      return {t, sym->sized == t ? (long long)sym->size : -1};
+    case N_SCONST:
+    case N_SVAR: return view_of(n);
+    case N_SCASE: {
+      View v = view_of(*n.lp);
+      if (failed) return {"", 0};
+      size_t len = (size_t)measured(v);
+      if (len >= n.cap) {
+        my_free(n.buf);
+        n.buf = nullptr;  // the allocation may end the run
+        n.buf = (char *)my_malloc(len + 1);
+        n.cap = len + 1;
+      }
+      copy_case(n.buf, v.p, len, n.cmd->iarg1 == fUPPER);
+      return {n.buf, (long long)len};
     }
     default: break;
   }
-  View v = eval_view(*n.lp);
+  View v = view_of(*n.lp);
   double a = eval_ptr(n.ap[0]);
   if (failed) return {"", 0};
   switch (n.op) {
@@ -317,9 +346,9 @@ View eval_view(const Node &n) {
 // Both string operands of n, measured, in the order the plain run pushes
 // them; false when the run ends on the way.
 bool two_views(const Node &n, View &a, View &b) {
-  a = eval_view(*n.lp);
+  a = view_of(*n.lp);
   if (failed) return false;
-  b = eval_view(*n.rp);
+  b = view_of(*n.rp);
   if (failed) return false;
   measured(a);
   measured(b);
@@ -331,9 +360,11 @@ double string_relation(const Node &n) {
   View a, b;
   if (!two_views(n, a, b)) return 0;
   long long la = a.len, lb = b.len;
+  int type = n.cmd->type;
+  if ((type == STREQ || type == STRNE) && la != lb) return type == STRNE;
   int cmp = memcmp(a.p, b.p, (size_t)(la < lb ? la : lb));
   if (!cmp) cmp = la < lb ? -1 : la > lb ? 1 : 0;
-  switch (n.cmd->type) {
+  switch (type) {
     case STREQ: return cmp == 0;
     case STRNE: return cmp != 0;
     case STRLT: return cmp < 0;
@@ -349,14 +380,37 @@ double string_position(const Node &n) {
   if (!two_views(n, a, b)) return 0;
   long long la = a.len, lb = b.len;
   if (lb == 0) return 0;
-  const void *hit = memmem(a.p, (size_t)la, b.p, (size_t)lb);
-  return hit ? (double)((const char *)hit - a.p) + 1 : 0;
+  const char *hit = find_bytes(a.p, (size_t)la, b.p, (size_t)lb);
+  return hit ? (double)(hit - a.p) + 1 : 0;
+}
+
+// instr(a$, b$, p): the same from position p on; 0 when p lies past the end,
+// p itself for an empty b$ (a p below 1 counts as 1).
+double string_position_from(const Node &n) {
+  View a = view_of(*n.lp);
+  if (failed) return 0;
+  View b = view_of(*n.rp);
+  if (failed) return 0;
+  double p = eval_ptr(n.ap[0]);
+  if (failed) return 0;
+  long long pos = to_pos(p);
+  if (a.len < 0) {  // a whole variable, not measured: searched as its text
+    if (n.rp->op == N_SCONST || n.rp->op == N_SVAR) return (double)instr3(a.p, b.p, p);
+    return (double)instr3(a.p, std::string(b.p, (size_t)measured(b)).c_str(), p);
+  }
+  long long la = a.len, lb = measured(b);
+  if (pos > la) return 0;
+  if (pos < 1) pos = 1;
+  if (lb == 0) return (double)pos;
+  const char *hit = find_bytes(a.p + pos - 1, (size_t)(la - pos + 1), b.p, (size_t)lb);
+  return hit ? (double)(hit - a.p) + 1 : 0;
 }
 
 double eval_node(const Node &n) {
   switch (n.op) {
     case N_SREL: return string_relation(n);
     case N_INSTR: return string_position(n);
+    case N_INSTR3: return string_position_from(n);
     case N_MARK: return 0;
     case N_READ: {
       Command *pos = next_data(n.cmd);
@@ -610,6 +664,23 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
     } else if (strings_ok && t == FUNCTION && c->iarg1 == fSTR && !trees.empty() &&
                value_node(q->nodes[trees.back()].op)) {
       n.op = N_STR;
+      n.l = trees.back();
+      trees.pop_back();
+    } else if (t == FUNCTION && (c->iarg1 == fUPPER || c->iarg1 == fLOWER) && !trees.empty() &&
+               string_node(q->nodes[trees.back()].op)) {
+      n.op = N_SCASE;
+      n.l = trees.back();
+      n.first = q->nodes[n.l].first;
+      trees.pop_back();
+    } else if (t == FUNCTION && c->iarg1 == fINSTR2 && trees.size() >= 3 &&
+               value_node(q->nodes[trees.back()].op) && string_node(q->nodes[trees[trees.size() - 2]].op) &&
+               string_node(q->nodes[trees[trees.size() - 3]].op)) {
+      n.op = N_INSTR3;
+      n.na = 1;
+      n.ai[0] = trees.back();
+      trees.pop_back();
+      n.r = trees.back();
+      trees.pop_back();
       n.l = trees.back();
       trees.pop_back();
     } else if (t == FUNCTION && c->iarg1 == fINSTR && trees.size() >= 2 &&
@@ -1542,7 +1613,7 @@ double *emit_node(Quick *q, int i, TierEmitter &e) {
       // shortcuts, elements of several dimensions) as the form evaluates it
       if (!value_node(n.op)) return nullptr;
       double *d = e.reg();
-      TierOp &o = e.op(T_EVAL, n.cmd);
+      TierOp &o = e.op(n.op == N_READ ? T_READNUM : n.op == N_LENVAR ? T_LENVAR : T_EVAL, n.cmd);
       o.d = d;
       o.aux = &n;
       return d;
@@ -1671,7 +1742,33 @@ Command *tier_emit_form(void *form, Command *c, TierEmitter &e, bool guard) {
 
 double tier_eval(const void *node) { return eval_node(*(const Node *)node); }
 
-void tier_read_string(const void *item) { read_string(*(const Item *)item); }
+// The length of a DATA string, kept in the command (which has no other use
+// for iarg1) once measured: 0 while not.
+inline size_t data_length(Command *pos) {
+  if (pos->iarg1 > 0) return (size_t)pos->iarg1 - 1;
+  size_t n = strlen((const char *)pos->operand);
+  if (n < INT_MAX - 1) pos->iarg1 = (int)n + 1;
+  return n;
+}
+
+void tier_read_string(const void *item) {
+  const Item &it = *(const Item *)item;
+  Command *pos = next_data(it.cmd);
+  if (!pos || !pos->operand) {
+    read_string(it);
+    return;
+  }
+  Symbol *sym = str_var(it.store);
+  size_t n = data_length(pos);
+  char *old = (char *)sym->payload;
+  if (old && sym->sized == old && sym->size >= n) {  // fits where the old text was
+    memcpy(old, pos->operand, n + 1);
+    sym->size = n;
+  } else {
+    set_var_text(sym, (const char *)pos->operand, n);
+  }
+  it.cmd->lib->data_pos = pos->next_link;
+}
 
 void tier_string_set(const void *node, Command *store) {
   View v = eval_view(*(const Node *)node);
