@@ -517,8 +517,10 @@ dispatch:
     DISPATCH();
   }
   CASE(READSTR) {
-    tier_read_string(op->aux);
-    if (endreason) return true;
+    if (!tier_read_in_place(op->cmd, op->va)) {
+      tier_read_string(op->aux);
+      if (endreason) return true;
+    }
     op++;
     DISPATCH();
   }

@@ -2,6 +2,9 @@
 // of, the blocks, and what the superinstructions hand the translator.
 #pragma once
 
+#include <malloc.h>
+
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -80,6 +83,23 @@ inline Command *next_data(Command *c) {
   Command *pos = lib ? lib->data_pos : nullptr;
   if (!pos || pos == cmdhead || pos->type != DATA || pos->lib != lib || pos->iarg2 != c->iarg2) return nullptr;
   return pos;
+}
+
+// READ (read) of a string into the variable of store, when the DATA at hand
+// has its length known (iarg1: length + 1, kept by tier_read_string) and fits
+// in the buffer of the variable's text of known length: copied there. False
+// when tier_read_string must do it.
+inline bool tier_read_in_place(Command *read, Command *store) {
+  Command *pos = next_data(read);
+  if (!pos || pos->iarg1 <= 0) return false;
+  Symbol *v = str_var(store);
+  size_t n = (size_t)pos->iarg1 - 1;
+  char *old = (char *)v->payload;
+  if (!old || v->sized != old || (v->size < n && malloc_usable_size(old) <= n)) return false;
+  memcpy(old, pos->operand, n + 1);
+  v->size = n;
+  read->lib->data_pos = pos->next_link;
+  return true;
 }
 
 struct TierBlock;

@@ -257,25 +257,22 @@ double array_element(const Node &n) {
   return 0;
 }
 
-// A string operand as bytes: `len` < 0 while not yet measured. The whole
-// text of a variable (owner) keeps its length once measured: every store and
-// every change in place forgets it.
+// A string operand as bytes: `len` < 0 while not yet measured.
 struct View {
   const char *p;
   long long len;
-  Symbol *owner = nullptr;
 };
 
-[[gnu::noinline]] long long measure(View &v) {
-  v.len = (long long)strlen(v.p);
-  if (v.owner && v.owner->payload == v.p) {
-    v.owner->sized = (char *)v.owner->payload;
-    v.owner->size = (size_t)v.len;
-  }
+inline long long measured(View &v) {
+  if (v.len < 0) v.len = (long long)strlen(v.p);
   return v.len;
 }
 
-inline long long measured(View &v) { return v.len >= 0 ? v.len : measure(v); }
+// Measures the view of the node `leaf`; when that is a variable's whole text,
+// the variable keeps the length (every store and every change in place
+// forgets it).
+[[gnu::noinline]] long long measure(View &v, const Node &leaf);
+inline long long measured(View &v, const Node &leaf) { return v.len >= 0 ? v.len : measure(v, leaf); }
 
 // Bytes from..to of v, clamped as the substring built-ins clamp them.
 View view_fromto(View v, long long from, long long to) {
@@ -297,7 +294,7 @@ inline View view_of(const Node &n) {
     Symbol *sym = str_var(n.cmd);
     const char *t = (const char *)sym->payload;
     if (!t) return {"", 0};
-    return {t, sym->sized == t ? (long long)sym->size : -1, sym};
+    return {t, sym->sized == t ? (long long)sym->size : -1};
   }
   return eval_view(n);
 }
@@ -312,7 +309,7 @@ View eval_view(const Node &n) {
     case N_SCASE: {
       View v = view_of(*n.lp);
       if (failed) return {"", 0};
-      size_t len = (size_t)measured(v);
+      size_t len = (size_t)measured(v, *n.lp);
       if (len >= n.cap) {
         my_free(n.buf);
         n.buf = nullptr;  // the allocation may end the run
@@ -330,10 +327,10 @@ View eval_view(const Node &n) {
   switch (n.op) {
     case N_SLEFT: return view_fromto(v, 0, to_pos(a) - 1);
     case N_SRIGHT: {
-      long long len = measured(v);
+      long long len = measured(v, *n.lp);
       return view_fromto(v, len - to_pos(a), len - 1);
     }
-    case N_SMID: return view_fromto(v, to_pos(a) - 1, measured(v));
+    case N_SMID: return view_fromto(v, to_pos(a) - 1, measured(v, *n.lp));
     default: {
       double b = eval_ptr(n.ap[1]);
       if (failed) return {"", 0};
@@ -350,9 +347,19 @@ bool two_views(const Node &n, View &a, View &b) {
   if (failed) return false;
   b = view_of(*n.rp);
   if (failed) return false;
-  measured(a);
-  measured(b);
+  measured(a, *n.lp);
+  measured(b, *n.rp);
   return true;
+}
+
+long long measure(View &v, const Node &leaf) {
+  v.len = (long long)strlen(v.p);
+  Symbol *sym = leaf.op == N_SVAR ? (Symbol *)leaf.cmd->ref : nullptr;
+  if (sym && sym->payload == v.p) {
+    sym->sized = (char *)sym->payload;
+    sym->size = (size_t)v.len;
+  }
+  return v.len;
 }
 
 // The comparison of the plain string operators, without copying either side.
@@ -398,7 +405,7 @@ double string_position_from(const Node &n) {
     if (n.rp->op == N_SCONST || n.rp->op == N_SVAR) return (double)instr3(a.p, b.p, p);
     return (double)instr3(a.p, std::string(b.p, (size_t)measured(b)).c_str(), p);
   }
-  long long la = a.len, lb = measured(b);
+  long long la = a.len, lb = measured(b, *n.rp);
   if (pos > la) return 0;
   if (pos < 1) pos = 1;
   if (lb == 0) return (double)pos;
@@ -1296,7 +1303,7 @@ bool collect_items(Quick *q, size_t from, const char **text, size_t *len) {
         return false;
       }
       text[k] = v.p;
-      len[k] = (size_t)measured(v);
+      len[k] = (size_t)measured(v, q->nodes[q->item_view[k]]);
     } else {
       for (size_t i = begin > from ? begin : from; i < end; i++) {
         Command *p = q->middle[i];
@@ -1667,7 +1674,12 @@ bool emit_items(Quick *q, TierEmitter &e) {
         e.op(T_DECIDE, it.cmd).a = r;
         break;
       }
-      case I_READSTR: e.op(T_READSTR, it.cmd).aux = &it; break;
+      case I_READSTR: {
+        TierOp &o = e.op(T_READSTR, it.cmd);
+        o.aux = &it;
+        o.va = it.store;
+        break;
+      }
       case I_STRSET: e.op(T_STRSET, it.cmd).aux = &q->nodes[(size_t)it.root]; break;
       case I_RESTORE: e.op(T_RESTORE, it.cmd); break;
       default: return false;
@@ -1743,7 +1755,7 @@ Command *tier_emit_form(void *form, Command *c, TierEmitter &e, bool guard) {
 double tier_eval(const void *node) { return eval_node(*(const Node *)node); }
 
 // The length of a DATA string, kept in the command (which has no other use
-// for iarg1) once measured: 0 while not.
+// for iarg1) as length + 1 once measured: 0 while not.
 inline size_t data_length(Command *pos) {
   if (pos->iarg1 > 0) return (size_t)pos->iarg1 - 1;
   size_t n = strlen((const char *)pos->operand);
