@@ -144,6 +144,16 @@ static inline uint64_t case_word(uint64_t w, uint64_t first, uint64_t beyond) {
   return w ^ (((from & ~past & ~w) & high) >> 2);
 }
 
+static const struct CaseMaps {
+  unsigned char upper[256], lower[256];
+  CaseMaps() {
+    for (int c = 0; c < 256; c++) {
+      upper[c] = (unsigned char)(c >= 'a' && c <= 'z' ? c - 32 : c);
+      lower[c] = (unsigned char)(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    }
+  }
+} case_maps;
+
 void copy_case(char *to, const char *s, size_t n, bool upper) {
   uint64_t first = upper ? 'a' : 'A', beyond = first + 26;
   size_t i = 0;
@@ -153,10 +163,15 @@ void copy_case(char *to, const char *s, size_t n, bool upper) {
     w = case_word(w, first, beyond);
     memcpy(to + i, &w, 8);
   }
-  for (; i < n; i++) {  // the last few bytes one at a time
-    unsigned char c = (unsigned char)s[i];
-    to[i] = (char)(c ^ (c - first < 26 ? 0x20 : 0));
+  if (i > 0 && i < n) {  // the last few bytes as the eight that end the text
+    uint64_t w;
+    memcpy(&w, s + n - 8, 8);
+    w = case_word(w, first, beyond);
+    memcpy(to + n - 8, &w, 8);
+    i = n;
   }
+  const unsigned char *map = upper ? case_maps.upper : case_maps.lower;
+  for (; i < n; i++) to[i] = (char)map[(unsigned char)s[i]];  // a short text one byte at a time
   to[n] = 0;
 }
 
