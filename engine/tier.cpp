@@ -276,7 +276,7 @@ bool tier_run(void) {
   static const void *const table[T_COUNT] = {
       &&L_PLAIN, &&L_PLAINCHK, &&L_FORM, &&L_JUMP, &&L_NEXT, &&L_GUARD, &&L_SKIP, &&L_LOAD, &&L_STORE,
       &&L_LOADP, &&L_STOREP, &&L_PUSH, &&L_MARK, &&L_NEG, &&L_NOT, &&L_FUNC, &&L_EVAL, &&L_READSTR,
-      &&L_STRSET, &&L_RESTORE, &&L_READNUM, &&L_LENVAR, &&L_DECIDE, &&L_FOR, &&L_FORP,
+      &&L_STRSET, &&L_RESTORE, &&L_READNUM, &&L_LENVAR, &&L_STRREF, &&L_APPENDCHR, &&L_DECIDE, &&L_FOR, &&L_FORP,
       TIER_VALUES(TIER_LABELS) TIER_BRANCHES(TIER_LABELS) TIER_ELEMENTS(TIER_LABELS)};
 #undef TIER_LABELS
   labels = table;
@@ -552,6 +552,17 @@ dispatch:
       DISPATCH();
     }
     goto eval;
+  }
+  CASE(STRREF) {
+    str_var(op->cmd);
+    op++;
+    DISPATCH();
+  }
+  CASE(APPENDCHR) {
+    tier_append_char((void *)op->aux, *op->a);
+    if (endreason) return true;
+    op++;
+    DISPATCH();
   }
   // DECIDE: when true the command after it (the jump to the other branch) is skipped
   CASE(DECIDE) {

@@ -55,6 +55,8 @@ enum TierCode {
   T_RESTORE,   // cmd is a QRESTORE: the next READ of its library takes its DATA
   T_READNUM,   // *d = the number READ (cmd) takes from the DATA at hand; else as T_EVAL (aux: the node)
   T_LENVAR,    // *d = len of the string variable of cmd when its length is known; else as T_EVAL
+  T_STRREF,    // the string variable of cmd resolved, as its push would
+  T_APPENDCHR, // the append of chr$(*a) to a variable (aux: the form), its number computed before
   T_DECIDE,    // cmd is a DECIDE of *a: when true go on after the command after it
   T_FOR,       // the step and check of a for loop (aux: TierFor); the body follows, the exit is linked
   T_FORP,      // the same with its variable bound
@@ -214,3 +216,4 @@ double tier_element_by_handler(const void *node, double index, double value);
 double tier_eval(const void *node);
 void tier_read_string(const void *item);
 void tier_string_set(const void *node, Command *store);
+void tier_append_char(void *form, double v);

@@ -1391,10 +1391,26 @@ size_t append_texts(char **slot, size_t ol, const char **text, const size_t *len
 }
 
 void append_text(Quick *q, const char *x, size_t xl);
+void append_items(Quick *q, size_t from);
+
+// The append once the numbers of its start (n of them, at most 64) are
+// computed: chr$ of a byte straight from the number, else the numbers pushed
+// for the commands that take them.
+void append_after(Quick *q, const double *v, size_t n) {
+  if (q->chr) {
+    int ch = to_int(std::floor(v[0]));
+    if (ch >= 0 && ch <= 255) {
+      char one = (char)ch;
+      append_text(q, &one, ch ? 1 : 0);
+      return;
+    }
+  }
+  for (size_t i = 0; i < n; i++) push_number(v[i]);
+  append_items(q, q->prefix);
+}
 
 bool run_append(Command *head, Quick *q) {
   str_var(head);  // the plain push would have resolved it
-  size_t from = 0;
   if (q->prefix && arrays_ready(q)) {
     failed = nullptr;
     double v[64];
@@ -1406,20 +1422,18 @@ bool run_append(Command *head, Quick *q) {
         return true;
       }
     }
-    if (q->chr) {
-      int ch = to_int(std::floor(v[0]));
-      if (ch >= 0 && ch <= 255) {
-        char one = (char)ch;
-        append_text(q, &one, ch ? 1 : 0);
-        return true;
-      }
-    }
-    for (size_t i = 0; i < n; i++) push_number(v[i]);
-    from = q->prefix;
+    append_after(q, v, n);
+    return true;
   }
+  append_items(q, 0);
+  return true;
+}
+
+// The items from middle[from] on, appended.
+void append_items(Quick *q, size_t from) {
   const char *text[64];
   size_t len[64];
-  if (!collect_items(q, from, text, len)) return true;
+  if (!collect_items(q, from, text, len)) return;
   Symbol *sym = str_var(q->store);
   char *old = (char *)sym->payload;
   size_t ol = old ? (sym->sized == old ? sym->size : strlen(old)) : 0;
@@ -1428,7 +1442,6 @@ bool run_append(Command *head, Quick *q) {
   sym->sized = (char *)sym->payload;
   sym->size = nl;
   if (!endreason) current = q->store;
-  return true;
 }
 
 // Appends xl bytes to the variable's own buffer, which grows by doubling.
@@ -1688,7 +1701,34 @@ bool emit_items(Quick *q, TierEmitter &e) {
   return true;
 }
 
+// v$ = v$ + chr$(number): the variable resolved, the number in register
+// code, then the append.
+Command *emit_append_char(Quick *q, Command *c, TierEmitter &e, bool guard) {
+  if (!q->chr || q->prefix_trees.size() != 1) return nullptr;
+  size_t ops = e.b->ops.size();
+  if (guard || !q->arrays.empty()) {
+    TierOp &g = e.op(T_GUARD, c);
+    g.aux = q;
+    if (ops == 0) g.link = e.b;
+  }
+  e.op(T_STRREF, c);
+  double *r = emit_node(q, q->prefix_trees[0], e);
+  if (!r) {
+    e.b->ops.resize(ops);
+    return nullptr;
+  }
+  TierOp &o = e.op(T_APPENDCHR, c);
+  o.a = r;
+  o.aux = q;
+  return q->last->next;
+}
+
 }  // namespace
+
+void tier_append_char(void *form, double v) {
+  Quick *q = (Quick *)form;
+  append_after(q, &v, 1);
+}
 
 void *tier_build_form(Command *c) {
   Quick *q = for_form(c);
@@ -1716,6 +1756,7 @@ bool tier_form_ready(const void *form) {
 
 Command *tier_emit_form(void *form, Command *c, TierEmitter &e, bool guard) {
   Quick *q = (Quick *)form;
+  if (q->kind == Q_APPEND) return emit_append_char(q, c, e, guard);
   if (q->kind != Q_NUMERIC && q->kind != Q_FOR) return nullptr;
   Command *exit = q->last->next;  // for a loop: the jump out of it, before the body
   if (q->kind == Q_FOR && (!exit || exit == cmdhead)) return nullptr;
