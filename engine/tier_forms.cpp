@@ -128,9 +128,11 @@ struct Quick {
   std::vector<int> item_view;    // the string tree an item is, or -1: run by the handlers
   bool views = false;            // some item is a tree
   Command *store;  // POPSTRSYM, or DOARRAY storing an element
-  // element append: the element's read (indices before it are pushed twice)
+  // element append: the element's read (indices before it are pushed twice),
+  // and both copies of the indices as trees when they are numeric ones
   Command *read = nullptr;
   int na = 0;
+  std::vector<int> index_trees;
   // its numeric start, evaluated as trees (`prefix` commands of the middle),
   // and a chr$ of it that ends the middle
   size_t prefix = 0;
@@ -539,12 +541,13 @@ struct Shortcut {
   Command *last;
 };
 
-Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statements, bool strings_ok = false) {
+Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statements, bool strings_ok = false,
+                      Command *stop = nullptr) {
   Command *last = nullptr;
   std::vector<Shortcut> open;
   std::vector<Shortcut> leaves;  // the form before each string leaf (depth: the leaf's node)
   int tallest = 0;               // every new node is at most one taller than this
-  for (; c && c != cmdhead; c = c->next) {
+  for (; c && c != cmdhead && c != stop; c = c->next) {
     if (tallest >= MAX_TREE_HEIGHT) break;
     int t = c->type;
     if ((t == ANDSHORT || t == ORSHORT) && !trees.empty() && value_node(q->nodes[trees.back()].op)) {
@@ -956,6 +959,26 @@ Command *take_indices(Command *p, int want, Stop stop, int *got = nullptr) {
   return nullptr;
 }
 
+// The two copies of an element append's indices (after the markers c and
+// mark) as numeric trees, when each is exactly that.
+void take_index_trees(Quick *q, Command *c, Command *mark) {
+  size_t nodes = q->nodes.size(), arrays = q->arrays.size();
+  std::vector<int> first, second;
+  Command *end1 = take_numeric(q, c->next, first, false, false, mark);
+  Command *end2 = end1 == mark->prev ? take_numeric(q, mark->next, second, false, false, q->read) : nullptr;
+  bool ok = end2 == q->read->prev && first.size() == (size_t)q->na && second.size() == (size_t)q->na;
+  for (size_t i = 0; ok && i < first.size(); i++)
+    ok = value_node(q->nodes[first[i]].op) && value_node(q->nodes[second[i]].op);
+  if (!ok) {
+    q->nodes.resize(nodes);
+    q->arrays.resize(arrays);
+    q->ready_type.resize(arrays);
+    return;
+  }
+  q->index_trees = first;
+  q->index_trees.insert(q->index_trees.end(), second.begin(), second.end());
+}
+
 // a$(i) = a$(i) + x ...: PUSHFREE, the indices, PUSHFREE, the indices again,
 // the element's read, the items as for a variable, DOARRAY storing it.
 Quick *element_append_form(Command *c) {
@@ -979,6 +1002,7 @@ Quick *element_append_form(Command *c) {
   q->store = st;
   q->last = st;
   find_view_items(q);
+  take_index_trees(q, c, mark);
   return q;
 }
 
@@ -1472,52 +1496,89 @@ Symbol *array_ref(Command *c) {
 // Runs the indices by their handlers (both copies), then appends to the
 // element in place when the element exists and both copies name it;
 // otherwise the plain commands go on from the read.
+// Both copies of the indices pushed as their commands would have pushed them.
+void push_indices(const double *v, int na) {
+  for (int copy = 0; copy < 2; copy++) {
+    push()->kind = stFREE;
+    for (int i = 0; i < na; i++) push_number(v[copy * na + i]);
+  }
+}
+
 bool run_element_append(Command *head, Quick *q) {
   Command *read = q->read;
   int na = q->na;
   if (read->type != DOARRAY || read->iarg1 != na || q->store->iarg1 != na) return false;
-  for (Command *p = head; p != read; p = p->next) {
-    current = p;
-    handlers[p->type](p);
-    if (endreason) return true;
-  }
-  current = read->prev;  // on any doubt the plain read goes on from here
   int idx[MAX_INDICES];
-  StackEntry *e = stackhead->next;
-  for (int i = 0; i < na; i++, e = e->next) {
-    if (e->kind != stNUMBER) return true;
-    idx[i] = to_int(e->value);
+  bool trees = !q->index_trees.empty() && arrays_ready(q);
+  double v[2 * MAX_INDICES];
+  if (trees) {
+    failed = nullptr;
+    for (int i = 0; i < 2 * na; i++) {
+      v[i] = eval(q, q->index_trees[(size_t)i]);
+      if (failed) {
+        current = failed;
+        return true;
+      }
+    }
+    current = read->prev;  // on any doubt the plain read goes on from here
+    bool same = true;
+    for (int i = 0; i < na; i++) {
+      idx[i] = to_int(v[na - 1 - i]);  // the last index is the first on the stack
+      same = same && to_int(v[2 * na - 1 - i]) == idx[i];
+    }
+    if (!same) {
+      push_indices(v, na);
+      return true;
+    }
+  } else {
+    for (Command *p = head; p != read; p = p->next) {
+      current = p;
+      handlers[p->type](p);
+      if (endreason) return true;
+    }
+    current = read->prev;  // on any doubt the plain read goes on from here
+    StackEntry *e = stackhead->next;
+    for (int i = 0; i < na; i++, e = e->next) {
+      if (e->kind != stNUMBER) return true;
+      idx[i] = to_int(e->value);
+    }
+    if (e->kind != stFREE) return true;
+    e = e->next;
+    for (int i = 0; i < na; i++, e = e->next)
+      if (e->kind != stNUMBER || to_int(e->value) != idx[i]) return true;
+    if (e->kind != stFREE) return true;
   }
-  if (e->kind != stFREE) return true;
-  e = e->next;
-  for (int i = 0; i < na; i++, e = e->next)
-    if (e->kind != stNUMBER || to_int(e->value) != idx[i]) return true;
-  if (e->kind != stFREE) return true;
   Symbol *sym = array_ref(read);
-  if (!sym || array_ref(q->store) != sym) return true;
-  ArrayRecord *a = (ArrayRecord *)sym->payload;
-  if (!a || a->kind != 's' || a->dims != na || !a->elements) return true;
-  for (int i = 0; i < na; i++)
-    if (idx[i] < 0 || idx[i] >= a->bounds[i]) return true;
-  for (int i = 0; i <= na; i++) pop(stANY);  // the read's indices and marker
+  ArrayRecord *a = sym && array_ref(q->store) == sym ? (ArrayRecord *)sym->payload : nullptr;
+  bool in = a && a->kind == 's' && a->dims == na && a->elements;
+  for (int i = 0; in && i < na; i++) in = idx[i] >= 0 && idx[i] < a->bounds[i];
+  if (!in) {
+    if (trees) push_indices(v, na);
+    return true;
+  }
+  if (!trees)
+    for (int i = 0; i <= na; i++) pop(stANY);  // the read's indices and marker
   const char *text[64];
   size_t len[64];
   if (!collect_items(q, 0, text, len)) return true;
   char **slot = (char **)a->elements + ind_to_off(idx, a);
   char *old = *slot;
   size_t ol = 0;
-  if (old) {
-    auto it = element_length.find(old);
-    ol = it != element_length.end() ? it->second : strlen(old);
-    if (it != element_length.end()) element_length.erase(it);
-  }
+  auto it = old ? element_length.find(old) : element_length.end();
+  if (old) ol = it != element_length.end() ? it->second : strlen(old);
   current = q->concats.back();  // an allocation failure is the concatenation's error
   size_t nl = append_texts(slot, ol, text, len, q->concats.size());
-  for (int i = 0; i <= na; i++) pop(stANY);  // the store's indices and marker
-  if (element_length.size() >= MAX_KNOWN_ELEMENTS) element_length.clear();
-  if (*slot) {
-    element_length[*slot] = nl;
-    element_lengths_known = true;
+  if (!trees)
+    for (int i = 0; i <= na; i++) pop(stANY);  // the store's indices and marker
+  if (it != element_length.end() && *slot == old) {
+    it->second = nl;  // grown in place
+  } else {
+    if (it != element_length.end()) element_length.erase(it);
+    if (element_length.size() >= MAX_KNOWN_ELEMENTS) element_length.clear();
+    if (*slot) {
+      element_length[*slot] = nl;
+      element_lengths_known = true;
+    }
   }
   current = q->store;
   return true;
