@@ -365,7 +365,7 @@ long long measure(View &v, const Node &leaf) {
 }
 
 // The comparison of the plain string operators, without copying either side.
-double string_relation(const Node &n) {
+[[gnu::noinline]] double string_relation(const Node &n) {
   View a, b;
   if (!two_views(n, a, b)) return 0;
   long long la = a.len, lb = b.len;
@@ -384,7 +384,7 @@ double string_relation(const Node &n) {
 }
 
 // instr(a$, b$): where b$ starts in a$ (from 1), 0 when absent or empty.
-double string_position(const Node &n) {
+[[gnu::noinline]] double string_position(const Node &n) {
   View a, b;
   if (!two_views(n, a, b)) return 0;
   long long la = a.len, lb = b.len;
@@ -395,7 +395,7 @@ double string_position(const Node &n) {
 
 // instr(a$, b$, p): the same from position p on; 0 when p lies past the end,
 // p itself for an empty b$ (a p below 1 counts as 1).
-double string_position_from(const Node &n) {
+[[gnu::noinline]] double string_position_from(const Node &n) {
   View a = view_of(*n.lp);
   if (failed) return 0;
   View b = view_of(*n.rp);
@@ -1854,7 +1854,11 @@ Command *tier_emit_form(void *form, Command *c, TierEmitter &e, bool guard) {
   return q->kind == Q_FOR ? exit->next : exit;
 }
 
-double tier_eval(const void *node) { return eval_node(*(const Node *)node); }
+double tier_eval(const void *node) {
+  const Node &n = *(const Node *)node;
+  if (n.op == N_SREL) return string_relation(n);  // past the general switch, which saves more
+  return eval_node(n);
+}
 
 // The length of a DATA string, kept in the command (which has no other use
 // for iarg1) as length + 1 once measured: 0 while not.
