@@ -1493,9 +1493,6 @@ Symbol *array_ref(Command *c) {
   return (Symbol *)c->ref;
 }
 
-// Runs the indices by their handlers (both copies), then appends to the
-// element in place when the element exists and both copies name it;
-// otherwise the plain commands go on from the read.
 // Both copies of the indices pushed as their commands would have pushed them.
 void push_indices(const double *v, int na) {
   for (int copy = 0; copy < 2; copy++) {
@@ -1504,6 +1501,10 @@ void push_indices(const double *v, int na) {
   }
 }
 
+// Computes both copies of the indices (as trees, else by their handlers),
+// then appends to the element in place when the element exists and both
+// copies name it; otherwise the plain commands go on from the read, with the
+// stack as they would have left it.
 bool run_element_append(Command *head, Quick *q) {
   Command *read = q->read;
   int na = q->na;
