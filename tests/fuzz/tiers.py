@@ -128,7 +128,8 @@ class Gen:
                 self.loops.pop()
                 return [f"for {v} = {lo} to {hi}{step}"] + body + [f"next {v}"]
         if k == 12:
-            return [r.choice([f"c = c + g({self.num()}, {self.str()})", "restore : read a, b", "read c"])]
+            return [r.choice([f"c = c + g({self.num()}, {self.str()})", "restore : read a, b", "read c",
+                              "restore : read a, b, c, a, b, c, a, b, t$", "read t$"])]
         if k == 13 and depth < 2:
             body = self.block(depth + 1)
             k = f"k{depth}"  # a counter of its own for each depth, so every loop ends
