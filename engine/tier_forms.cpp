@@ -1789,6 +1789,17 @@ Command *emit_append_char(Quick *q, Command *c, TierEmitter &e, bool guard) {
 
 void tier_append_char(void *form, double v) {
   Quick *q = (Quick *)form;
+  int ch = to_int(std::floor(v));
+  if (ch > 0 && ch <= 255) {  // one byte more where the buffer has room for it
+    Symbol *sym = str_var(q->store);
+    char *old = (char *)sym->payload;
+    if (old && sym->sized == old && malloc_usable_size(old) >= sym->size + 2) {
+      old[sym->size] = (char)ch;
+      old[++sym->size] = 0;
+      current = q->store;
+      return;
+    }
+  }
   append_after(q, &v, 1);
 }
 
