@@ -202,6 +202,26 @@ static void file_item(FILE *f, std::string &item) {
   skip_blanks(f);
 }
 
+// A line of a file that ends within the stream's buffer in plain bytes
+// (no control characters, within MAX_ITEM) is pushed straight from there,
+// its newline taken; false leaves the stream as it was, for file_line.
+static bool buffered_line(FILE *f) {
+  const unsigned char *p = (const unsigned char *)f->_IO_read_ptr;
+  const unsigned char *e = (const unsigned char *)f->_IO_read_end;
+  if (!p || p >= e) return false;
+  if ((size_t)(e - p) > MAX_ITEM + 1) e = p + MAX_ITEM + 1;
+  const unsigned char *q = p;
+  while (q < e && *q >= 32 && *q != 127) q++;
+  if (q >= e || *q != '\n') return false;
+  size_t n = (size_t)(q - p);
+  char *copy = (char *)my_malloc(n + 1);
+  memcpy(copy, p, n);
+  copy[n] = 0;
+  f->_IO_read_ptr = (char *)q + 1;
+  push_string_owned(copy);
+  return true;
+}
+
 void run::myread(Command *c) {
   bool line = c->iarg1 != 0;
   int kind = c->iarg2;
@@ -210,8 +230,9 @@ void run::myread(Command *c) {
     push_item(kind, item);
     return;
   }
-  if (cinstr != stdin && __fpending(stdout)) fflush(stdout);
+  if (cinstr != stdin) flush_console();
   if (cinstr && cinstr != stdin) {
+    if (line && kind == 's' && buffered_line(cinstr)) return;
     if (line)
       file_line(cinstr, item);
     else

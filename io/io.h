@@ -47,6 +47,8 @@ void set_stream_error(int code, const std::string &text);
 // Output ordering: flushes standard output and any file stream with
 // unwritten data, so that whatever observes the order sees it right.
 void flush_streams(void);
+// Flushes standard output when its buffer holds anything.
+void flush_console(void);
 // fwrite that reports a failed write ("could not write to ...") once per file
 void write_checked(FILE *f, const char *text, size_t len);
 // flushes the console and every open output stream, reporting failures

@@ -54,8 +54,8 @@ bool checkstream(void) {
   return true;
 }
 
-void onestring_n(const char *text, size_t len) {
-  if (!checkstream()) return;
+// Writes text to the current stream, checked already by checkstream.
+static void emit(const char *text, size_t len) {
   if (curinized && magnitude(currstr) == STDIO_STREAM) {
     terminal_add(text, len);
   } else if (coutstr) {
@@ -63,6 +63,10 @@ void onestring_n(const char *text, size_t len) {
     write_checked(coutstr, text, len);
   }
   prompted = 1;
+}
+
+void onestring_n(const char *text, size_t len) {
+  if (checkstream()) emit(text, len);
 }
 
 void onestring(const char *text) { onestring_n(text, strlen(text)); }
@@ -101,25 +105,26 @@ void run::print(Command *c) {
     case 'd': {
       double x = pop(stNUMBER)->value;
       char buf[48];
-      onestring_n(buf, number_chars(buf, x, last == 'd'));
+      emit(buf, number_chars(buf, x, last == 'd'));
       last = 'd';
       break;
     }
     case 's': {
       StackEntry *e = pop(stSTRING);
-      onestring(e->text ? (const char *)e->text : "");
+      const char *text = e->text ? (const char *)e->text : "";
+      emit(text, strlen(text));
       last = 's';
       break;
     }
     case 't':
-      onestring("\t");
+      emit("\t", 1);
       last = 't';
       break;
     case 'n':
       if (curinized && coutstr == stdout)
         terminal_newline();
       else
-        onestring("\n");
+        emit("\n", 1);
       last = 'n';
       break;
     case 'u':
@@ -155,7 +160,7 @@ void run::pushstream(Command *c) {
     push_number(currstr);  // keeps the stack balanced for the restore
     return;
   }
-  if (n != STDIO_STREAM && __fpending(stdout)) fflush(stdout);  // the console output comes first
+  if (n != STDIO_STREAM) flush_console();  // the console output comes first
   if (!c->iarg1) n = -n;
   push_number(currstr);
   if (infolevel >= L_DEBUG) error(L_DEBUG, strf("pushing %d on stack, switching to %d", currstr, n));

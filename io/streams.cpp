@@ -13,6 +13,10 @@
 
 FILE *streams[STREAM_TABLE];
 int stream_modes[STREAM_TABLE];
+// Each open file's buffer: larger than stdio's default of one disk block,
+// so that reading or writing many short lines takes few system calls.
+static char *stream_buffers[STREAM_TABLE];
+static const size_t STREAM_BUFFER = 64 * 1024;
 int read_controls;
 
 static FILE *dirty;  // the output target written last; its buffer may hold data
@@ -57,6 +61,16 @@ static void report_write_error(FILE *f, int err) {
 }
 
 void write_checked(FILE *f, const char *text, size_t len) {
+  // Text that fits the stream's buffer is copied straight into it, as
+  // putc_unlocked does for one byte; a line-buffered or unbuffered stream
+  // keeps no room there (its write end stays at the write pointer), so it
+  // always takes fwrite, which flushes at the newline.
+  if (f->_IO_write_ptr && f->_IO_write_ptr < f->_IO_write_end &&
+      len < (size_t)(f->_IO_write_end - f->_IO_write_ptr) && !(f->_flags & _IO_ERR_SEEN)) {
+    memcpy(f->_IO_write_ptr, text, len);
+    f->_IO_write_ptr += len;
+    return;
+  }
   errno = 0;
   if (fwrite_unlocked(text, 1, len, f) != len || ferror_unlocked(f)) report_write_error(f, errno);
 }
@@ -84,6 +98,10 @@ void note_output_target(FILE *f) {
   dirty = f;
 }
 
+void flush_console(void) {
+  if (stdout->_IO_write_ptr > stdout->_IO_write_base) fflush(stdout);
+}
+
 void flush_streams(void) {
   fflush(stdout);
   if (dirty && dirty != stdout) fflush(dirty);
@@ -93,7 +111,7 @@ void flush_streams(void) {
 // Before an operation on stream file f: the console output and any other
 // stream written last reach their files first.
 static void stream_operation(FILE *f) {
-  fflush(stdout);
+  flush_console();
   if (dirty && dirty != f && dirty != stdout) {
     fflush(dirty);
     dirty = nullptr;
@@ -198,6 +216,12 @@ void run::myopen(Command *c) {
     if (!f) {
       set_stream_error(4, strf("could not open '%s': %s", name.c_str(), strerror(errno)));
     } else {
+      char *buf = (char *)malloc(STREAM_BUFFER);
+      if (buf && setvbuf(f, buf, _IOFBF, STREAM_BUFFER) == 0) {
+        stream_buffers[n] = buf;
+      } else {
+        free(buf);
+      }
       streams[n] = f;
       stream_modes[n] = bits;
       stream_failed[n] = false;
@@ -226,7 +250,11 @@ void run::myclose(Command *) {
   if (dirty == f) dirty = nullptr;
   streams[n] = nullptr;
   stream_modes[n] = 0;
-  if (f && fclose(f) != 0) error(L_ERROR, strf("could not close stream %d: %s", n, strerror(errno)));
+  int closed = f ? fclose(f) : 0;
+  int err = errno;
+  free(stream_buffers[n]);  // stdio is done with it once the file is closed
+  stream_buffers[n] = nullptr;
+  if (closed != 0) error(L_ERROR, strf("could not close stream %d: %s", n, strerror(err)));
 }
 
 // ------------------------------------------------------------ positioning
@@ -325,6 +353,10 @@ void run::testeof(Command *) {
   }
   FILE *f = streams[n];
   stream_operation(f);
+  if (f->_IO_read_ptr < f->_IO_read_end) {  // a byte is waiting in the buffer
+    push_number(0);
+    return;
+  }
   int ch = getc(f);
   if (ch == EOF) {
     push_number(1);
