@@ -6,9 +6,8 @@
 
 #include "../engine/zub.h"
 
-void io_initialize(void);  // streams and the key-name table
+void io_initialize(void);  // the stream table and the console's input
 void input_initialize(void);
-void key_names_initialize(void);
 
 // Function codes computed by the I/O subsystem (stream queries, inkey$,
 // terminal queries): pops nothing itself; `args` are the popped arguments in

@@ -37,7 +37,6 @@ void io_initialize(void) {
   last = 'n';
   prompted = 0;
   input_initialize();
-  key_names_initialize();
 }
 
 // ------------------------------------------------------------ write errors
