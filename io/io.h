@@ -35,6 +35,7 @@ FILE *open_file(const char *name, const char *mode);
 extern FILE *streams[STREAM_TABLE];
 extern int stream_modes[STREAM_TABLE];
 extern int read_controls;  // input keeps control characters
+extern unsigned stream_epoch;  // counts the openings and closings of streams
 
 // True when n is neither the console nor 1..124. code 0 reports the error,
 // otherwise the message goes to errorstring and errorcode becomes code.

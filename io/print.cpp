@@ -32,7 +32,14 @@ void myswitch(int n) {
     cinstr = streams[a];
 }
 
+// The stream checkstream found usable last and the stream table then: while
+// neither changes, the stream is still usable and cinstr or coutstr still
+// names its file.
+static int checked_stream;
+static unsigned checked_epoch;
+
 bool checkstream(void) {
+  if (currstr == checked_stream && stream_epoch == checked_epoch) return true;
   int a = magnitude(currstr);
   if (a == STDIO_STREAM) return true;
   if (a < 1 || a > MAX_STREAM) return false;  // already reported by myswitch
@@ -51,6 +58,8 @@ bool checkstream(void) {
     cinstr = streams[a];
   else
     coutstr = streams[a];
+  checked_stream = currstr;
+  checked_epoch = stream_epoch;
   return true;
 }
 
@@ -80,12 +89,23 @@ static size_t number_chars(char *buf, double x, bool space) {
   if (x == trunc(x) && x > -2147483648.0 && x < 2147483647.0) {
     long v = (long)x;
     unsigned long u = v < 0 ? (unsigned long)-v : (unsigned long)v;
+    static const char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     char digits[24];
-    int n = 0;
-    do digits[n++] = (char)('0' + u % 10);
-    while (u /= 10);
+    char *d = digits + sizeof digits;
+    while (u >= 10) {  // two digits at a time, from the right
+      unsigned k = (unsigned)(u % 100) * 2;
+      u /= 100;
+      *--d = pairs[k + 1];
+      *--d = pairs[k];
+    }
+    if (u || d == digits + sizeof digits) *--d = (char)('0' + u);
     if (v < 0) *p++ = '-';
-    while (n) *p++ = digits[--n];
+    size_t n = (size_t)(digits + sizeof digits - d);
+    memcpy(p, d, n);
+    p += n;
     *p = 0;
     return (size_t)(p - buf);
   }

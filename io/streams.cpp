@@ -18,6 +18,7 @@ int stream_modes[STREAM_TABLE];
 static char *stream_buffers[STREAM_TABLE];
 static const size_t STREAM_BUFFER = 64 * 1024;
 int read_controls;
+unsigned stream_epoch;
 
 static FILE *dirty;  // the output target written last; its buffer may hold data
 
@@ -27,6 +28,7 @@ void io_initialize(void) {
     streams[i] = nullptr;
     stream_modes[i] = 0;
   }
+  stream_epoch++;
   streams[0] = stdin;
   stream_modes[0] = smREAD | smWRITE;
   dirty = nullptr;
@@ -223,6 +225,7 @@ void run::myopen(Command *c) {
       }
       streams[n] = f;
       stream_modes[n] = bits;
+      stream_epoch++;
       stream_failed[n] = false;
       errorcode = 0;
       result = n;
@@ -249,6 +252,7 @@ void run::myclose(Command *) {
   if (dirty == f) dirty = nullptr;
   streams[n] = nullptr;
   stream_modes[n] = 0;
+  stream_epoch++;
   int closed = f ? fclose(f) : 0;
   int err = errno;
   free(stream_buffers[n]);  // stdio is done with it once the file is closed
