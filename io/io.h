@@ -2,6 +2,8 @@
 // and file reading, the text terminal and the keyboard, shared within io/.
 #pragma once
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "../engine/zub.h"
@@ -50,12 +52,30 @@ void flush_streams(void);
 // Flushes standard output when its buffer holds anything.
 void flush_console(void);
 // fwrite that reports a failed write ("could not write to ...") once per file
-void write_checked(FILE *f, const char *text, size_t len);
+void write_through(FILE *f, const char *text, size_t len);
+// Text that fits the stream's buffer is copied straight into it, as
+// putc_unlocked does for one byte; a line-buffered or unbuffered stream
+// keeps no room there (its write end stays at the write pointer), so it
+// always goes through fwrite, which flushes at the newline.
+inline void write_checked(FILE *f, const char *text, size_t len) {
+  if (f->_IO_write_ptr && f->_IO_write_ptr < f->_IO_write_end &&
+      len < (size_t)(f->_IO_write_end - f->_IO_write_ptr) && !(f->_flags & _IO_ERR_SEEN)) {
+    memcpy(f->_IO_write_ptr, text, len);
+    f->_IO_write_ptr += len;
+    return;
+  }
+  write_through(f, text, len);
+}
 // flushes the console and every open output stream, reporting failures
 void flush_at_end(void);
+// The output target written last (null: none); its buffer may hold data.
+extern FILE *output_target;
+void switch_output_target(FILE *f);
 // Called before writing to `f`: flushes the previously written target if it
 // is a different one.
-void note_output_target(FILE *f);
+inline void note_output_target(FILE *f) {
+  if (output_target != f) switch_output_target(f);
+}
 
 // Blocks until fd is readable; a signal that arrives meanwhile is acted on.
 // Returns false when the wait failed for another reason.

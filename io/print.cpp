@@ -86,8 +86,8 @@ void onestring(const char *text) { onestring_n(text, strlen(text)); }
 static size_t number_chars(char *buf, double x, bool space) {
   char *p = buf;
   if (space) *p++ = ' ';
-  if (x == trunc(x) && x > -2147483648.0 && x < 2147483647.0) {
-    long v = (long)x;
+  long v = 0;
+  if (x > -2147483648.0 && x < 2147483647.0 && (double)(v = (long)x) == x) {
     unsigned long u = v < 0 ? (unsigned long)-v : (unsigned long)v;
     static const char pairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"

@@ -20,7 +20,7 @@ static const size_t STREAM_BUFFER = 64 * 1024;
 int read_controls;
 unsigned stream_epoch;
 
-static FILE *dirty;  // the output target written last; its buffer may hold data
+FILE *output_target;
 
 
 void io_initialize(void) {
@@ -31,7 +31,7 @@ void io_initialize(void) {
   stream_epoch++;
   streams[0] = stdin;
   stream_modes[0] = smREAD | smWRITE;
-  dirty = nullptr;
+  output_target = nullptr;
   read_controls = 0;
   currstr = STDIO_STREAM;
   cinstr = stdin;
@@ -61,17 +61,7 @@ static void report_write_error(FILE *f, int err) {
   error(L_ERROR, strf("could not write to %s: %s", what.c_str(), strerror(err ? err : EIO)));
 }
 
-void write_checked(FILE *f, const char *text, size_t len) {
-  // Text that fits the stream's buffer is copied straight into it, as
-  // putc_unlocked does for one byte; a line-buffered or unbuffered stream
-  // keeps no room there (its write end stays at the write pointer), so it
-  // always takes fwrite, which flushes at the newline.
-  if (f->_IO_write_ptr && f->_IO_write_ptr < f->_IO_write_end &&
-      len < (size_t)(f->_IO_write_end - f->_IO_write_ptr) && !(f->_flags & _IO_ERR_SEEN)) {
-    memcpy(f->_IO_write_ptr, text, len);
-    f->_IO_write_ptr += len;
-    return;
-  }
+void write_through(FILE *f, const char *text, size_t len) {
   errno = 0;
   if (fwrite_unlocked(text, 1, len, f) != len || ferror_unlocked(f)) report_write_error(f, errno);
 }
@@ -91,12 +81,12 @@ void flush_at_end(void) {
 
 // ------------------------------------------------------------ ordering
 
-void note_output_target(FILE *f) {
-  if (dirty && dirty != f) {
+void switch_output_target(FILE *f) {
+  if (output_target) {
     errno = 0;
-    if (fflush(dirty) != 0) report_write_error(dirty, errno);
+    if (fflush(output_target) != 0) report_write_error(output_target, errno);
   }
-  dirty = f;
+  output_target = f;
 }
 
 void flush_console(void) {
@@ -105,17 +95,17 @@ void flush_console(void) {
 
 void flush_streams(void) {
   fflush(stdout);
-  if (dirty && dirty != stdout) fflush(dirty);
-  dirty = nullptr;
+  if (output_target && output_target != stdout) fflush(output_target);
+  output_target = nullptr;
 }
 
 // Before an operation on stream file f: the console output and any other
 // stream written last reach their files first.
 static void stream_operation(FILE *f) {
   flush_console();
-  if (dirty && dirty != f && dirty != stdout) {
-    fflush(dirty);
-    dirty = nullptr;
+  if (output_target && output_target != f && output_target != stdout) {
+    fflush(output_target);
+    output_target = nullptr;
   }
 }
 
@@ -249,7 +239,7 @@ void run::myclose(Command *) {
   }
   FILE *f = streams[n];
   stream_operation(f);
-  if (dirty == f) dirty = nullptr;
+  if (output_target == f) output_target = nullptr;
   streams[n] = nullptr;
   stream_modes[n] = 0;
   stream_epoch++;
