@@ -13,8 +13,10 @@
 
 FILE *streams[STREAM_TABLE];
 int stream_modes[STREAM_TABLE];
-// Each open file's buffer: larger than stdio's default of one disk block,
-// so that reading or writing many short lines takes few system calls.
+// Each open regular file's buffer: larger than stdio's default of one disk
+// block, so that reading or writing many short lines takes few system
+// calls. Pipes, terminals and devices keep stdio's own, which reads no
+// further ahead than it did.
 static char *stream_buffers[STREAM_TABLE];
 static const size_t STREAM_BUFFER = 64 * 1024;
 int read_controls;
@@ -207,11 +209,13 @@ void run::myopen(Command *c) {
     if (!f) {
       set_stream_error(4, strf("could not open '%s': %s", name.c_str(), strerror(errno)));
     } else {
-      char *buf = (char *)malloc(STREAM_BUFFER);
-      if (buf && setvbuf(f, buf, _IOFBF, STREAM_BUFFER) == 0) {
-        stream_buffers[n] = buf;
-      } else {
-        free(buf);
+      struct stat st;
+      if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode)) {
+        char *buf = (char *)malloc(STREAM_BUFFER);
+        if (buf && setvbuf(f, buf, _IOFBF, STREAM_BUFFER) == 0)
+          stream_buffers[n] = buf;
+        else
+          free(buf);
       }
       streams[n] = f;
       stream_modes[n] = bits;
