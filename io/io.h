@@ -41,7 +41,10 @@ extern unsigned stream_epoch;  // counts the openings and closings of streams
 
 // True when n is neither the console nor 1..124. code 0 reports the error,
 // otherwise the message goes to errorstring and errorcode becomes code.
-bool badstream(int n, int code);
+bool report_bad_stream(int n, int code);  // true, after reporting n as above
+inline bool badstream(int n, int code) {
+  return n != STDIO_STREAM && (n < 1 || n > MAX_STREAM) && report_bad_stream(n, code);
+}
 double stream_tell(int n);  // tell(#n)
 double peekfile(int n);     // peek(#n): the next byte, or -1 at the end
 void set_stream_error(int code, const std::string &text);

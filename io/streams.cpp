@@ -138,8 +138,7 @@ void set_stream_error(int code, const std::string &text) {
   if (errorstring) snprintf(errorstring, STRING_SIZE, "%s", text.c_str());
 }
 
-bool badstream(int n, int code) {
-  if (n == STDIO_STREAM || (n >= 1 && n <= MAX_STREAM)) return false;
+bool report_bad_stream(int n, int code) {
   std::string msg = strf("invalid stream: %d (can handle only streams from 1 to %d)", n, (int)MAX_STREAM);
   if (code == 0)
     error(L_ERROR, msg);
