@@ -241,6 +241,41 @@ static bool buffered_line(FILE *f) {
   return true;
 }
 
+// An item of a file that lies within the stream's buffer among plain bytes
+// and blanks is taken straight from there, as file_item takes it: the
+// blanks before it, the item, the blanks after it and a line end that
+// follows them. Anything else (a control character, a zero byte, the
+// buffer's end, an item near the longest length) leaves the stream as it
+// was and returns false, for file_item.
+static bool buffered_item(FILE *f, int kind) {
+  const unsigned char *p = (const unsigned char *)f->_IO_read_ptr;
+  const unsigned char *e = (const unsigned char *)f->_IO_read_end;
+  if (!p || p >= e) return false;
+  while (p < e && blank(*p)) p++;
+  if (p >= e) return false;
+  const unsigned char *start = p, *next;
+  if (*p == '\n') {
+    next = p + 1;  // a line end among the blanks: the empty item
+  } else {
+    const unsigned char *limit = (size_t)(e - p) > MAX_ITEM - 1 ? p + MAX_ITEM - 1 : e;
+    p = plain_end(p, limit, 33);
+    if (p == start || p >= limit || !(blank(*p) || *p == '\n')) return false;
+    const unsigned char *r = p;
+    while (r < e && blank(*r)) r++;
+    if (r >= e) return false;
+    if (*r == '\n')
+      next = r + 1;
+    else if (*r > 32 && *r != 127)
+      next = r;
+    else
+      return false;
+  }
+  std::string item((const char *)start, (size_t)(p - start));  // empty at a line end
+  f->_IO_read_ptr = (char *)next;
+  push_item(kind, item);
+  return true;
+}
+
 void run::myread(Command *c) {
   bool line = c->iarg1 != 0;
   int kind = c->iarg2;
@@ -251,7 +286,7 @@ void run::myread(Command *c) {
   }
   if (cinstr != stdin) flush_console();
   if (cinstr && cinstr != stdin) {
-    if (line && kind == 's' && buffered_line(cinstr)) return;
+    if (line ? kind == 's' && buffered_line(cinstr) : buffered_item(cinstr, kind)) return;
     if (line)
       file_line(cinstr, item);
     else
