@@ -23,6 +23,22 @@ Command *search_label(const char *name, int flags);
 // the stack to read, from the top: a1 .. aN, the marker, the address.
 void reshufflestack(void);
 
+// Pops the entries from the top down to `last` at once, n of them, as n
+// pops would (the caller has taken what they hold).
+void pop_entries(StackEntry *last, int n);
+// A popped string entry into a string variable, as POPSTRSYM stores it.
+void store_popped_string(Symbol *s, StackEntry *e);
+// A new local of the command's name and type in the innermost list, which
+// must not have one yet.
+Symbol *new_local(Command *c, int type);
+// The key of a command's name, made on first need.
+SymKey *symbol_key(Command *c);
+// pushsymlist, then a new symbol in it per key and type, in order (made:
+// the symbols).
+void push_frame(SymKey *const *keys, const int *types, int n, Symbol **made);
+// popsymlist for a subroutine's return.
+void pop_frame(void);
+
 // ---------------------------------------------------------------- DATA
 
 extern Command *lastdata;   // last DATA command of all libraries, or null
@@ -85,6 +101,12 @@ extern int compiling_at_runtime;
 // start-up): appends the commands; 0 when the text was accepted.
 typedef int (*compile_text_fn)(const char *text);
 void set_compiler(compile_text_fn fn);
+
+// execute and execute$ in two steps: the subroutine the name on the stack
+// names, its entry turned into the arguments' marker (null after an error);
+// then the jump to it, as a call jumps.
+Command *execute_target(Command *c);
+void execute_jump(Command *c, Command *target);
 
 // ---------------------------------------------------------------- helpers
 

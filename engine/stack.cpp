@@ -302,7 +302,15 @@ void run::pushstrsym(Command *c) { push_string_copy(sym_string(var_ref(c, sySTRI
 
 void run::popstrsym(Command *c) {
   Symbol *s = var_ref(c, sySTRING);
-  StackEntry *e = pop(stSTRING);
+  store_popped_string(s, pop(stSTRING));
+}
+
+void pop_entries(StackEntry *last, int n) {
+  stackhead = last;
+  popped_since_push += n;
+}
+
+void store_popped_string(Symbol *s, StackEntry *e) {
   // take the popped string over instead of copying it: the node no longer owns it
   char *old = (char *)s->payload;
   s->sized = nullptr;

@@ -304,9 +304,23 @@ Symbol *get_sym(const char *name, int type, int mode) {
   return resolve(name, key_of(name, false), type, mode);
 }
 
-Symbol *command_sym(Command *c, int type, int mode) {
+[[gnu::noinline]] static Symbol *command_sym_by_name(Command *c, int type, int mode) {
   if (!c->name) return nullptr;
   return resolve(c->name, command_key(c), type, mode);
+}
+
+Symbol *command_sym(Command *c, int type, int mode) {
+  // A parameter, named in its subroutine, is at its place in the innermost
+  // list: the parameters come first there, under names of their own, so
+  // the symbol found there is the first of its name and type.
+  if (int k = c->frame_pos) {
+    if (symhead != symroot && infolevel < L_DEBUG && mode != SYM_FIND_OUTER) {
+      Symbol *s = symhead->first;
+      while (s && k--) s = s->next;
+      if (s && s->key == c->key && s->type == type && !s->link) return s;
+    }
+  }
+  return command_sym_by_name(c, type, mode);
 }
 
 // Releases what a symbol holds except its name.
@@ -387,6 +401,56 @@ void clearrefs(Command *cmd) {
 void run::h_pushsymlist(Command *) { pushsymlist(); }
 void run::h_popsymlist(Command *) { popsymlist(); }
 void run::h_clearrefs(Command *c) { clearrefs(c); }
+
+Symbol *new_local(Command *c, int type) {
+  SymbolList *l = symhead;
+  if (l == symroot || infolevel >= L_DEBUG) return create_local(command_key(c), type);
+  Symbol *s = create_keyed(type, command_key(c));
+  if (l->last)
+    l->last->next = s;
+  else
+    l->first = s;
+  l->last = s;
+  l->count++;
+  return s;
+}
+
+SymKey *symbol_key(Command *c) { return command_key(c); }
+
+void push_frame(SymKey *const *keys, const int *types, int n, Symbol **made) {
+  pushsymlist();
+  if (infolevel >= L_DEBUG) {
+    for (int i = 0; i < n; i++) made[i] = create_local(keys[i], types[i]);
+    return;
+  }
+  SymbolList *l = symhead;
+  Symbol *prev = nullptr;
+  for (int i = 0; i < n; i++) {
+    Symbol *s = create_keyed(types[i], keys[i]);
+    if (prev)
+      prev->next = s;
+    else
+      l->first = s;
+    prev = made[i] = s;
+  }
+  l->last = prev;
+  l->count = n;
+}
+
+void pop_frame(void) {
+  SymbolList *l = symhead;
+  if (l == symroot || infolevel >= L_DEBUG) return popsymlist();
+  for (Symbol *s = l->first; s; s = s->next)
+    if (s->link || s->type != syNUMBER) free_contents(s);
+  if (l->last) {
+    l->last->next = free_symbols;
+    free_symbols = l->first;
+  }
+  symhead = l->outer;
+  symhead->inner = nullptr;
+  l->outer = free_lists;
+  free_lists = l;
+}
 
 void run::makelocal(Command *c) {
   if (!c->name) return;

@@ -137,6 +137,12 @@ TierBlock *translate(Command *c) {
       e.op(T_NEXT, p);
       break;
     }
+    bool ends;
+    if (Command *after = tier_emit_call(p, e, &ends)) {
+      if (ends) break;
+      p = after;
+      continue;
+    }
     void *form = form_at(p);
     if (form) {
       Command *after = tier_emit_form(form, p, e, guard);
@@ -276,7 +282,7 @@ bool tier_run(void) {
   static const void *const table[T_COUNT] = {
       &&L_PLAIN, &&L_PLAINCHK, &&L_FORM, &&L_JUMP, &&L_NEXT, &&L_GUARD, &&L_SKIP, &&L_LOAD, &&L_STORE,
       &&L_LOADP, &&L_STOREP, &&L_PUSH, &&L_MARK, &&L_NEG, &&L_NOT, &&L_FUNC, &&L_EVAL, &&L_READSTR,
-      &&L_STRSET, &&L_RESTORE, &&L_DECIDE, &&L_FOR, &&L_FORP,
+      &&L_STRSET, &&L_RESTORE, &&L_DECIDE, &&L_FOR, &&L_FORP, &&L_ENTER, &&L_CALL, &&L_LEAVE,
       TIER_VALUES(TIER_LABELS) TIER_BRANCHES(TIER_LABELS) TIER_ELEMENTS(TIER_LABELS)};
 #undef TIER_LABELS
   labels = table;
@@ -340,6 +346,7 @@ dispatch:
   switch (op->code) {
 #endif
   CASE(PLAIN) {
+  plain_op:
     c = op->cmd;
     current = c;
     handlers[c->type](c);
@@ -622,6 +629,79 @@ dispatch:
     next = f->last->next;
     link = &op->link;
     goto go;
+  }
+  // a subroutine's opening and closing commands as one op, or their plain ops after it
+  CASE(ENTER) {
+    int ops = tier_enter(op->aux);
+    if (!ops) {
+      op++;
+      DISPATCH();
+    }
+    if (tier_test != TT_OFF && leave_now()) {
+      current = op->last->next;
+      plain_next = true;
+      return true;
+    }
+    op += ops;
+    DISPATCH();
+  }
+  CASE(CALL) {
+    c = op->cmd;
+    {
+      TierBlock *callee = nullptr;
+      Command *target = nullptr;
+      if (c->type == QCALL) {
+        if (!op->link) {
+          if (!c->target || !runnable(c->target->next)) goto plain_op;
+          op->link = block_at(c->target->next);
+        }
+        callee = op->link;
+        if (callee->ops[0].code != T_ENTER) goto plain_op;
+      } else if (c->type != EXECUTE && c->type != EXECUTE2) {
+        goto plain_op;
+      }
+      if (signal_arrived || infolevel >= L_DEBUG) {
+        current = c;
+        return true;
+      }
+      if (!callee) {  // execute: the subroutine its name finds
+        current = c;
+        target = execute_target(c);
+        if (!target) {
+          if (endreason) return true;
+          next = c->next;
+          link = nullptr;
+          goto leave_or_go;
+        }
+        if (runnable(target->next)) callee = block_at(target->next);
+      }
+      TierOp *entry = callee ? callee->ops.data() : nullptr;
+      int ops = entry && entry->code == T_ENTER ? tier_call(c, entry->aux) : 0;
+      if (!ops) {
+        if (!target) goto plain_op;
+        execute_jump(c, target);
+        next = target->next;
+        link = nullptr;
+        goto leave_or_go;
+      }
+      if (tier_test != TT_OFF && leave_now()) {
+        current = entry->last->next;
+        plain_next = true;
+        return true;
+      }
+      op = entry + ops;
+    }
+    DISPATCH();
+  }
+  CASE(LEAVE) {
+    Command *call = tier_leave(op->aux);
+    if (!call) {
+      op++;
+      DISPATCH();
+    }
+    next = call->next;
+    link = nullptr;
+    goto leave_or_go;
   }
 #ifndef TIER_THREADED
   case T_COUNT: break;

@@ -53,6 +53,9 @@ enum TierCode {
   T_DECIDE,    // cmd is a DECIDE of *a: when true go on after the command after it
   T_FOR,       // the step and check of a for loop (aux: TierFor); the body follows, the exit is linked
   T_FORP,      // the same with its variable bound
+  T_ENTER,     // a subroutine's opening commands from cmd to last (aux: tier_calls.cpp's record), plain ops after it
+  T_CALL,      // cmd is a call: with its callee's opening commands as one op (link: the callee's block), else plain
+  T_LEAVE,     // its closing commands from cmd (a CLEARREFS) to last (RET_FROM_FUN), plain ops after it
 #define TIER_CODES(name, expr) T_##name, T_##name##_VR, T_##name##_RV, T_##name##_VV,
   TIER_VALUES(TIER_CODES) TIER_BRANCHES(TIER_CODES) TIER_ELEMENTS(TIER_CODES)
 #undef TIER_CODES
@@ -183,3 +186,20 @@ double tier_element_by_handler(const void *node, double index, double value);
 double tier_eval(const void *node);
 void tier_read_string(const void *item);
 void tier_string_set(const void *node, Command *store);
+
+// ---------------------------------------------------------------- calls (tier_calls.cpp)
+
+// Emits T_CALL for a call, or T_ENTER or T_LEAVE with the plain ops of the
+// commands they cover when c starts a subroutine's opening or closing
+// commands; returns the command after them (*ends: the block ends there),
+// or null when it emitted nothing.
+Command *tier_emit_call(Command *c, TierEmitter &e, bool *ends);
+// Runs the opening commands as one: the number of ops to go on past, or 0
+// when they must run plain (nothing changed).
+int tier_enter(const void *entry);
+// A call of cmd together with the opening commands of T_ENTER's entry: the
+// number of ops of the entry's block to go on past, or 0 (nothing changed).
+int tier_call(Command *call, const void *entry);
+// Runs the closing commands of T_LEAVE's record as one: the call to return
+// after, or null when they must run plain (nothing changed).
+Command *tier_leave(const void *leave);

@@ -42,6 +42,7 @@ struct Command {
   libfile *lib;
   int switch_id;
   void *tier;  // the second tier's record of the command (engine/tier.cpp), null until reached there
+  int frame_pos;  // a subroutine's parameter it names: the parameter's place in the subroutine's list, else 0
 };
 
 // Kinds of value-stack entries (and the extra kinds a pop may request).

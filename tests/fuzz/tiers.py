@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Generates small random programs (numeric and string statements, loops,
-arrays, appends, subroutines, errors) and runs each with the fused forms and
+arrays, appends, subroutines and recursions that switch a trace on, errors) and runs each with the fused forms and
 again with ZUB_TIER_TEST set to plain, step and random points: standard
 output, standard error and exit code must be the same in every mode.
 
@@ -91,7 +91,7 @@ class Gen:
 
     def stmt(self, depth):
         r = self.r
-        k = r.randrange(20)
+        k = r.randrange(22)
         if k < 3:
             return [f"{r.choice(NUM_VARS)} = {self.num()}"]
         if k == 3:
@@ -157,6 +157,16 @@ class Gen:
             return [f"{v} = {v} + h$({self.num()}) + {self.items()}"]
         if k == 19:
             return [f"e({self.num()})", "print len(s$), len(w$(1))"]
+        if k in (20, 21):
+            # a recursion with a local, a static and a string parameter, which
+            # switches a trace on two levels above its bottom and off there;
+            # now and then an argument missing, one too many or of the wrong kind
+            n = self.index(1, 3)
+            call = r.choice([f"r({n}, {self.str(1)})", f"r({n})", f'execute("r", {n}, {self.str(1)})',
+                             f"r({n}, {self.str(1)}) + r({n}, s$)"])
+            if r.random() < 0.03:
+                call = r.choice([f"r({n}, s$, 1)", f'r("{n}")', f"r({n}, {n})"])
+            return [f"c = c + {call}"]
         return [f"{r.choice(NUM_VARS)} = {r.choice(NUM_VARS)} + {self.num()}"]
 
     def block(self, depth):
@@ -178,6 +188,10 @@ class Gen:
                   "  return left$(s$, 2)", "end sub",
                   "sub e(x)", "  local s$, w$(3)", "  s$ = s$ + str$(x) + \"e\"", "  w$(1) = w$(1) + s$ + s$",
                   "  if x > 0 and x < 4 e(x - 1)", "  print s$, w$(1)", "end sub",
+                  "sub r(n, p$)", "  local k", "  static z", "  z = z + 1", "  k = n + len(p$)",
+                  "  if n = 2 and a >= b poke \"infolevel\", \"debug\"", "  if not (n >= 1 and n < 5) then",
+                  "    poke \"infolevel\", \"warning\"", "    return k + z", "  endif",
+                  "  return r(n - 1, left$(p$ + \"r\", 5)) * 2 + k - numparams", "end sub",
                   "data 1, 2.5, -3, 4, 5, 6, 7, 8, \"rd\""]
         return "\n".join(lines) + "\n"
 
