@@ -72,6 +72,7 @@ std::string right_of(const char *s, double n, long long len = -1);
 std::string mid_of(const char *s, double p);
 std::string mid_tail(const char *s, double p, long long len);  // mid_of(s, p), length known or -1
 std::string mid_of(const char *s, double p, double n, long long len = -1);
+const char *find_bytes(const char *h, size_t hl, const char *n, size_t nl);
 long long instr2(const char *s, const char *t);
 long long instr3(const char *s, const char *t, double p, long long len = -1);
 long long rinstr2(const char *s, const char *t, long long len = -1);

@@ -63,6 +63,25 @@ std::string mid_of(const char *s, double p, double n, long long len) { return te
 
 // ---------------------------------------------------------------- searching
 
+// Where the nl bytes of n first occur in the hl bytes of h, or null. Short
+// texts are searched by the first byte and a compare of the rest, which costs
+// far less than a general search's set-up; a text whose first byte keeps
+// coming back without the rest hands over to memmem, so no input makes the
+// search slower than that.
+const char *find_bytes(const char *h, size_t hl, const char *n, size_t nl) {
+  if (nl == 0) return h;
+  if (nl > hl) return nullptr;
+  if (nl == 1) return (const char *)memchr(h, n[0], hl);
+  const char *p = h, *last = h + (hl - nl);  // the last place n can start
+  for (int misses = 0; misses < 16; misses++) {
+    p = (const char *)memchr(p, n[0], (size_t)(last - p) + 1);
+    if (!p) return nullptr;
+    if (memcmp(p + 1, n + 1, nl - 1) == 0) return p;
+    if (p++ == last) return nullptr;
+  }
+  return (const char *)memmem(p, (size_t)(last - p) + nl, n, nl);
+}
+
 long long instr2(const char *s, const char *t) {
   if (!*t) return 0;
   const char *hit = strstr(s, t);
@@ -125,6 +144,16 @@ static inline uint64_t case_word(uint64_t w, uint64_t first, uint64_t beyond) {
   return w ^ (((from & ~past & ~w) & high) >> 2);
 }
 
+static const struct CaseMaps {
+  unsigned char upper[256], lower[256];
+  CaseMaps() {
+    for (int c = 0; c < 256; c++) {
+      upper[c] = (unsigned char)(c >= 'a' && c <= 'z' ? c - 32 : c);
+      lower[c] = (unsigned char)(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    }
+  }
+} case_maps;
+
 void copy_case(char *to, const char *s, size_t n, bool upper) {
   uint64_t first = upper ? 'a' : 'A', beyond = first + 26;
   size_t i = 0;
@@ -134,10 +163,15 @@ void copy_case(char *to, const char *s, size_t n, bool upper) {
     w = case_word(w, first, beyond);
     memcpy(to + i, &w, 8);
   }
-  for (; i < n; i++) {  // the last few bytes one at a time
-    unsigned char c = (unsigned char)s[i];
-    to[i] = (char)(c ^ (c - first < 26 ? 0x20 : 0));
+  if (i > 0 && i < n) {  // the last few bytes as the eight that end the text
+    uint64_t w;
+    memcpy(&w, s + n - 8, 8);
+    w = case_word(w, first, beyond);
+    memcpy(to + n - 8, &w, 8);
+    i = n;
   }
+  const unsigned char *map = upper ? case_maps.upper : case_maps.lower;
+  for (; i < n; i++) to[i] = (char)map[(unsigned char)s[i]];  // a short text one byte at a time
   to[n] = 0;
 }
 

@@ -10,8 +10,13 @@
 #include <new>
 #include <unistd.h>
 
-char *string;
-char *errorstring;
+// The scratch buffers live in zeroed static memory, whose pages the system
+// maps only when written: a program that never fills them never pays for
+// clearing 20 KB at start.
+static char string_space[STRING_SIZE];
+static char errorstring_space[STRING_SIZE];
+char *string = string_space;
+char *errorstring = errorstring_space;
 int errorcode;
 int program_state;
 int infolevel = L_WARNING;

@@ -343,8 +343,8 @@ int mmain(int argc, char **argv, ZubInterface *application) {
   install_default_actions();
   zub = application;
   appdirectory = zi_GetApplicationDirectory(zub);
-  string = (char *)calloc(STRING_SIZE, 1);
-  errorstring = (char *)calloc(STRING_SIZE, 1);
+  string[0] = 0;
+  errorstring[0] = 0;
   errorcode = 0;
   program_state = STATE_STARTING;
   infolevel = L_WARNING;

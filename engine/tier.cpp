@@ -282,7 +282,8 @@ bool tier_run(void) {
   static const void *const table[T_COUNT] = {
       &&L_PLAIN, &&L_PLAINCHK, &&L_FORM, &&L_JUMP, &&L_NEXT, &&L_GUARD, &&L_SKIP, &&L_LOAD, &&L_STORE,
       &&L_LOADP, &&L_STOREP, &&L_PUSH, &&L_MARK, &&L_NEG, &&L_NOT, &&L_FUNC, &&L_EVAL, &&L_READSTR,
-      &&L_STRSET, &&L_RESTORE, &&L_DECIDE, &&L_FOR, &&L_FORP, &&L_ENTER, &&L_CALL, &&L_LEAVE,
+      &&L_STRSET, &&L_RESTORE, &&L_READNUM, &&L_LENVAR, &&L_STRREF, &&L_APPENDCHR, &&L_DECIDE, &&L_FOR, &&L_FORP,
+      &&L_ENTER, &&L_CALL, &&L_LEAVE,
       TIER_VALUES(TIER_LABELS) TIER_BRANCHES(TIER_LABELS) TIER_ELEMENTS(TIER_LABELS)};
 #undef TIER_LABELS
   labels = table;
@@ -517,14 +518,17 @@ dispatch:
     DISPATCH();
   }
   CASE(EVAL) {
+  eval:
     *op->d = tier_eval(op->aux);
     if (endreason) return true;
     op++;
     DISPATCH();
   }
   CASE(READSTR) {
-    tier_read_string(op->aux);
-    if (endreason) return true;
+    if (!tier_read_in_place(op->cmd, op->va)) {
+      tier_read_string(op->aux);
+      if (endreason) return true;
+    }
     op++;
     DISPATCH();
   }
@@ -536,6 +540,35 @@ dispatch:
   }
   CASE(RESTORE) {
     if (op->cmd->lib) op->cmd->lib->data_pos = (Command *)op->cmd->operand;
+    op++;
+    DISPATCH();
+  }
+  CASE(READNUM) {
+    if (Command *pos = next_data(op->cmd)) {
+      op->cmd->lib->data_pos = pos->next_link;
+      *op->d = pos->operand ? *(double *)pos->operand : 0;
+      op++;
+      DISPATCH();
+    }
+    goto eval;
+  }
+  CASE(LENVAR) {
+    Symbol *v = str_var(op->cmd);
+    if (v->payload && v->sized == v->payload) {
+      *op->d = (double)v->size;
+      op++;
+      DISPATCH();
+    }
+    goto eval;
+  }
+  CASE(STRREF) {
+    str_var(op->cmd);
+    op++;
+    DISPATCH();
+  }
+  CASE(APPENDCHR) {
+    tier_append_char((void *)op->aux, *op->a);
+    if (endreason) return true;
     op++;
     DISPATCH();
   }

@@ -2,6 +2,9 @@
 // of, the blocks, and what the superinstructions hand the translator.
 #pragma once
 
+#include <malloc.h>
+
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -50,6 +53,10 @@ enum TierCode {
   T_READSTR,   // the READ of a string into a variable (aux: the form's item)
   T_STRSET,    // string variable of cmd = the substring the form's node aux makes
   T_RESTORE,   // cmd is a QRESTORE: the next READ of its library takes its DATA
+  T_READNUM,   // *d = the number READ (cmd) takes from the DATA at hand; else as T_EVAL (aux: the node)
+  T_LENVAR,    // *d = len of the string variable of cmd when its length is known; else as T_EVAL
+  T_STRREF,    // the string variable of cmd resolved, as its push would
+  T_APPENDCHR, // the append of chr$(*a) to a variable (aux: the form), its number computed before
   T_DECIDE,    // cmd is a DECIDE of *a: when true go on after the command after it
   T_FOR,       // the step and check of a for loop (aux: TierFor); the body follows, the exit is linked
   T_FORP,      // the same with its variable bound
@@ -72,6 +79,32 @@ inline Symbol *num_var(Command *c) {
 inline Symbol *str_var(Command *c) {
   if (!c->ref) c->ref = command_sym(c, sySTRING, SYM_GLOBAL);
   return (Symbol *)c->ref;
+}
+
+// The DATA item the READ c would take next, when it is at hand and of READ's
+// type; null when the READ handler must look (and report what is wrong).
+inline Command *next_data(Command *c) {
+  libfile *lib = c->lib;
+  Command *pos = lib ? lib->data_pos : nullptr;
+  if (!pos || pos == cmdhead || pos->type != DATA || pos->lib != lib || pos->iarg2 != c->iarg2) return nullptr;
+  return pos;
+}
+
+// READ (read) of a string into the variable of store, when the DATA at hand
+// has its length known (iarg1: length + 1, kept by tier_read_string) and fits
+// in the buffer of the variable's text of known length: copied there. False
+// when tier_read_string must do it.
+inline bool tier_read_in_place(Command *read, Command *store) {
+  Command *pos = next_data(read);
+  if (!pos || pos->iarg1 <= 0) return false;
+  Symbol *v = str_var(store);
+  size_t n = (size_t)pos->iarg1 - 1;
+  char *old = (char *)v->payload;
+  if (!old || v->sized != old || (v->size < n && malloc_usable_size(old) <= n)) return false;
+  memcpy(old, pos->operand, n + 1);
+  v->size = n;
+  read->lib->data_pos = pos->next_link;
+  return true;
 }
 
 struct TierBlock;
@@ -186,6 +219,7 @@ double tier_element_by_handler(const void *node, double index, double value);
 double tier_eval(const void *node);
 void tier_read_string(const void *item);
 void tier_string_set(const void *node, Command *store);
+void tier_append_char(void *form, double v);
 
 // ---------------------------------------------------------------- calls (tier_calls.cpp)
 

@@ -1,6 +1,7 @@
 // Superinstructions of the second tier: runs of commands taken as one op
 // (numeric statements, for-loop heads, string appends, borrowed pushes).
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -28,8 +29,9 @@ enum NodeOp { N_CONST, N_VAR, N_ADD, N_MIN, N_MUL, N_DIV, N_NEG, N_LT, N_GT, N_L
               N_ANDSHORT, N_ORSHORT, N_READ, N_LENVAR,
               // string operands of a comparison (never a value of their own)
               N_SCONST, N_SVAR, N_SLEFT, N_SRIGHT, N_SMID, N_SMID2,
+              N_SCASE,  // upper$ or lower$ of a string operand
               N_STR,  // str$ of a number, only in an appended item
-              N_SREL, N_INSTR };
+              N_SREL, N_INSTR, N_INSTR3 };
 
 inline bool string_node(int op) { return op >= N_SCONST && op <= N_STR; }
 inline bool value_node(int op) { return op != N_MARK && !string_node(op); }
@@ -50,6 +52,8 @@ struct Node {
   int first;      // string operand: the node of its string leaf
   int height = 1; // levels of the tree below and including this node
   mutable std::string text;  // N_STR: the text made last
+  mutable char *buf = nullptr;  // N_SCASE: the copy made last, in a buffer kept for the next
+  mutable size_t cap = 0;
 };
 
 // Trees are evaluated by recursion: a form stops growing before any of its
@@ -124,9 +128,11 @@ struct Quick {
   std::vector<int> item_view;    // the string tree an item is, or -1: run by the handlers
   bool views = false;            // some item is a tree
   Command *store;  // POPSTRSYM, or DOARRAY storing an element
-  // element append: the element's read (indices before it are pushed twice)
+  // element append: the element's read (indices before it are pushed twice),
+  // and both copies of the indices as trees when they are numeric ones
   Command *read = nullptr;
   int na = 0;
+  std::vector<int> index_trees;
   // its numeric start, evaluated as trees (`prefix` commands of the middle),
   // and a chr$ of it that ends the middle
   size_t prefix = 0;
@@ -149,20 +155,13 @@ const void *borrow_text;
 long long borrow_len = -1;
 Command *failed;  // the command whose error ends the run inside a form
 
-// The DATA item READ would take next, when it is at hand and of READ's type.
-inline Command *next_data(Command *c) {
-  libfile *lib = c->lib;
-  Command *pos = lib ? lib->data_pos : nullptr;
-  if (!pos || pos == cmdhead || pos->type != DATA || pos->lib != lib || pos->iarg2 != c->iarg2) return nullptr;
-  return pos;
-}
-
 // Stores n bytes as a string variable's text. The plain store releases the
 // old text, so nothing refers to it: its buffer is reused when the text fits
 // (the bytes may lie inside it).
 void set_var_text(Symbol *sym, const char *text, size_t n) {
   char *old = (char *)sym->payload;
-  if (old && malloc_usable_size(old) > n) {
+  // a buffer holds its known length and the terminator at least
+  if (old && ((sym->sized == old && sym->size >= n) || malloc_usable_size(old) > n)) {
     memmove(old, text, n);
     old[n] = 0;
   } else {
@@ -271,6 +270,12 @@ inline long long measured(View &v) {
   return v.len;
 }
 
+// Measures the view of the node `leaf`; when that is a variable's whole text,
+// the variable keeps the length (every store and every change in place
+// forgets it).
+[[gnu::noinline]] long long measure(View &v, const Node &leaf);
+inline long long measured(View &v, const Node &leaf) { return v.len >= 0 ? v.len : measure(v, leaf); }
+
 // Bytes from..to of v, clamped as the substring built-ins clamp them.
 View view_fromto(View v, long long from, long long to) {
   if (from > to || to < 0) return {"", 0};
@@ -281,30 +286,53 @@ View view_fromto(View v, long long from, long long to) {
   return {v.p + from, to - from + 1};
 }
 
+View eval_view(const Node &n);
+
+// A string operand's bytes: constants and variables right here, the rest by
+// eval_view.
+inline View view_of(const Node &n) {
+  if (n.op == N_SCONST) return {n.cmd->operand ? (const char *)n.cmd->operand : "", (long long)n.k};
+  if (n.op == N_SVAR) {
+    Symbol *sym = str_var(n.cmd);
+    const char *t = (const char *)sym->payload;
+    if (!t) return {"", 0};
+    return {t, sym->sized == t ? (long long)sym->size : -1};
+  }
+  return eval_view(n);
+}
+
 View eval_view(const Node &n) {
   switch (n.op) {
     case N_STR:
       n.text = str_default(eval_ptr(n.lp));
       return {n.text.data(), (long long)n.text.size()};
-    case N_SCONST: return {(const char *)n.cmd->operand ? (const char *)n.cmd->operand : "", (long long)n.k};
-    case N_SVAR: {
-      Symbol *sym = str_var(n.cmd);
-      const char *t = (const char *)sym->payload;
-      if (!t) return {"", 0};
-      return {t, sym->sized == t ? (long long)sym->size : -1};
+    case N_SCONST:
+    case N_SVAR: return view_of(n);
+    case N_SCASE: {
+      View v = view_of(*n.lp);
+      if (failed) return {"", 0};
+      size_t len = (size_t)measured(v, *n.lp);
+      if (len >= n.cap) {
+        my_free(n.buf);
+        n.buf = nullptr;  // the allocation may end the run
+        n.buf = (char *)my_malloc(len + 1);
+        n.cap = len + 1;
+      }
+      copy_case(n.buf, v.p, len, n.cmd->iarg1 == fUPPER);
+      return {n.buf, (long long)len};
     }
     default: break;
   }
-  View v = eval_view(*n.lp);
+  View v = view_of(*n.lp);
   double a = eval_ptr(n.ap[0]);
   if (failed) return {"", 0};
   switch (n.op) {
     case N_SLEFT: return view_fromto(v, 0, to_pos(a) - 1);
     case N_SRIGHT: {
-      long long len = measured(v);
+      long long len = measured(v, *n.lp);
       return view_fromto(v, len - to_pos(a), len - 1);
     }
-    case N_SMID: return view_fromto(v, to_pos(a) - 1, measured(v));
+    case N_SMID: return view_fromto(v, to_pos(a) - 1, measured(v, *n.lp));
     default: {
       double b = eval_ptr(n.ap[1]);
       if (failed) return {"", 0};
@@ -317,23 +345,35 @@ View eval_view(const Node &n) {
 // Both string operands of n, measured, in the order the plain run pushes
 // them; false when the run ends on the way.
 bool two_views(const Node &n, View &a, View &b) {
-  a = eval_view(*n.lp);
+  a = view_of(*n.lp);
   if (failed) return false;
-  b = eval_view(*n.rp);
+  b = view_of(*n.rp);
   if (failed) return false;
-  measured(a);
-  measured(b);
+  measured(a, *n.lp);
+  measured(b, *n.rp);
   return true;
 }
 
+long long measure(View &v, const Node &leaf) {
+  v.len = (long long)strlen(v.p);
+  Symbol *sym = leaf.op == N_SVAR ? (Symbol *)leaf.cmd->ref : nullptr;
+  if (sym && sym->payload == v.p) {
+    sym->sized = (char *)sym->payload;
+    sym->size = (size_t)v.len;
+  }
+  return v.len;
+}
+
 // The comparison of the plain string operators, without copying either side.
-double string_relation(const Node &n) {
+[[gnu::noinline]] double string_relation(const Node &n) {
   View a, b;
   if (!two_views(n, a, b)) return 0;
   long long la = a.len, lb = b.len;
+  int type = n.cmd->type;
+  if ((type == STREQ || type == STRNE) && la != lb) return type == STRNE;
   int cmp = memcmp(a.p, b.p, (size_t)(la < lb ? la : lb));
   if (!cmp) cmp = la < lb ? -1 : la > lb ? 1 : 0;
-  switch (n.cmd->type) {
+  switch (type) {
     case STREQ: return cmp == 0;
     case STRNE: return cmp != 0;
     case STRLT: return cmp < 0;
@@ -344,19 +384,42 @@ double string_relation(const Node &n) {
 }
 
 // instr(a$, b$): where b$ starts in a$ (from 1), 0 when absent or empty.
-double string_position(const Node &n) {
+[[gnu::noinline]] double string_position(const Node &n) {
   View a, b;
   if (!two_views(n, a, b)) return 0;
   long long la = a.len, lb = b.len;
   if (lb == 0) return 0;
-  const void *hit = memmem(a.p, (size_t)la, b.p, (size_t)lb);
-  return hit ? (double)((const char *)hit - a.p) + 1 : 0;
+  const char *hit = find_bytes(a.p, (size_t)la, b.p, (size_t)lb);
+  return hit ? (double)(hit - a.p) + 1 : 0;
+}
+
+// instr(a$, b$, p): the same from position p on; 0 when p lies past the end,
+// p itself for an empty b$ (a p below 1 counts as 1).
+[[gnu::noinline]] double string_position_from(const Node &n) {
+  View a = view_of(*n.lp);
+  if (failed) return 0;
+  View b = view_of(*n.rp);
+  if (failed) return 0;
+  double p = eval_ptr(n.ap[0]);
+  if (failed) return 0;
+  long long pos = to_pos(p);
+  if (a.len < 0) {  // a whole variable, not measured: searched as its text
+    if (n.rp->op == N_SCONST || n.rp->op == N_SVAR) return (double)instr3(a.p, b.p, p);
+    return (double)instr3(a.p, std::string(b.p, (size_t)measured(b)).c_str(), p);
+  }
+  long long la = a.len, lb = measured(b, *n.rp);
+  if (pos > la) return 0;
+  if (pos < 1) pos = 1;
+  if (lb == 0) return (double)pos;
+  const char *hit = find_bytes(a.p + pos - 1, (size_t)(la - pos + 1), b.p, (size_t)lb);
+  return hit ? (double)(hit - a.p) + 1 : 0;
 }
 
 double eval_node(const Node &n) {
   switch (n.op) {
     case N_SREL: return string_relation(n);
     case N_INSTR: return string_position(n);
+    case N_INSTR3: return string_position_from(n);
     case N_MARK: return 0;
     case N_READ: {
       Command *pos = next_data(n.cmd);
@@ -478,12 +541,13 @@ struct Shortcut {
   Command *last;
 };
 
-Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statements, bool strings_ok = false) {
+Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statements, bool strings_ok = false,
+                      Command *stop = nullptr) {
   Command *last = nullptr;
   std::vector<Shortcut> open;
   std::vector<Shortcut> leaves;  // the form before each string leaf (depth: the leaf's node)
   int tallest = 0;               // every new node is at most one taller than this
-  for (; c && c != cmdhead; c = c->next) {
+  for (; c && c != cmdhead && c != stop; c = c->next) {
     if (tallest >= MAX_TREE_HEIGHT) break;
     int t = c->type;
     if ((t == ANDSHORT || t == ORSHORT) && !trees.empty() && value_node(q->nodes[trees.back()].op)) {
@@ -610,6 +674,23 @@ Command *take_numeric(Quick *q, Command *c, std::vector<int> &trees, bool statem
     } else if (strings_ok && t == FUNCTION && c->iarg1 == fSTR && !trees.empty() &&
                value_node(q->nodes[trees.back()].op)) {
       n.op = N_STR;
+      n.l = trees.back();
+      trees.pop_back();
+    } else if (t == FUNCTION && (c->iarg1 == fUPPER || c->iarg1 == fLOWER) && !trees.empty() &&
+               string_node(q->nodes[trees.back()].op)) {
+      n.op = N_SCASE;
+      n.l = trees.back();
+      n.first = q->nodes[n.l].first;
+      trees.pop_back();
+    } else if (t == FUNCTION && c->iarg1 == fINSTR2 && trees.size() >= 3 &&
+               value_node(q->nodes[trees.back()].op) && string_node(q->nodes[trees[trees.size() - 2]].op) &&
+               string_node(q->nodes[trees[trees.size() - 3]].op)) {
+      n.op = N_INSTR3;
+      n.na = 1;
+      n.ai[0] = trees.back();
+      trees.pop_back();
+      n.r = trees.back();
+      trees.pop_back();
       n.l = trees.back();
       trees.pop_back();
     } else if (t == FUNCTION && c->iarg1 == fINSTR && trees.size() >= 2 &&
@@ -878,6 +959,26 @@ Command *take_indices(Command *p, int want, Stop stop, int *got = nullptr) {
   return nullptr;
 }
 
+// The two copies of an element append's indices (after the markers c and
+// mark) as numeric trees, when each is exactly that.
+void take_index_trees(Quick *q, Command *c, Command *mark) {
+  size_t nodes = q->nodes.size(), arrays = q->arrays.size();
+  std::vector<int> first, second;
+  Command *end1 = take_numeric(q, c->next, first, false, false, mark);
+  Command *end2 = end1 == mark->prev ? take_numeric(q, mark->next, second, false, false, q->read) : nullptr;
+  bool ok = end2 == q->read->prev && first.size() == (size_t)q->na && second.size() == (size_t)q->na;
+  for (size_t i = 0; ok && i < first.size(); i++)
+    ok = value_node(q->nodes[first[i]].op) && value_node(q->nodes[second[i]].op);
+  if (!ok) {
+    q->nodes.resize(nodes);
+    q->arrays.resize(arrays);
+    q->ready_type.resize(arrays);
+    return;
+  }
+  q->index_trees = first;
+  q->index_trees.insert(q->index_trees.end(), second.begin(), second.end());
+}
+
 // a$(i) = a$(i) + x ...: PUSHFREE, the indices, PUSHFREE, the indices again,
 // the element's read, the items as for a variable, DOARRAY storing it.
 Quick *element_append_form(Command *c) {
@@ -901,6 +1002,7 @@ Quick *element_append_form(Command *c) {
   q->store = st;
   q->last = st;
   find_view_items(q);
+  take_index_trees(q, c, mark);
   return q;
 }
 
@@ -1225,7 +1327,7 @@ bool collect_items(Quick *q, size_t from, const char **text, size_t *len) {
         return false;
       }
       text[k] = v.p;
-      len[k] = (size_t)measured(v);
+      len[k] = (size_t)measured(v, q->nodes[q->item_view[k]]);
     } else {
       for (size_t i = begin > from ? begin : from; i < end; i++) {
         Command *p = q->middle[i];
@@ -1313,10 +1415,26 @@ size_t append_texts(char **slot, size_t ol, const char **text, const size_t *len
 }
 
 void append_text(Quick *q, const char *x, size_t xl);
+void append_items(Quick *q, size_t from);
+
+// The append once the numbers of its start (n of them, at most 64) are
+// computed: chr$ of a byte straight from the number, else the numbers pushed
+// for the commands that take them.
+void append_after(Quick *q, const double *v, size_t n) {
+  if (q->chr) {
+    int ch = to_int(std::floor(v[0]));
+    if (ch >= 0 && ch <= 255) {
+      char one = (char)ch;
+      append_text(q, &one, ch ? 1 : 0);
+      return;
+    }
+  }
+  for (size_t i = 0; i < n; i++) push_number(v[i]);
+  append_items(q, q->prefix);
+}
 
 bool run_append(Command *head, Quick *q) {
   str_var(head);  // the plain push would have resolved it
-  size_t from = 0;
   if (q->prefix && arrays_ready(q)) {
     failed = nullptr;
     double v[64];
@@ -1328,20 +1446,18 @@ bool run_append(Command *head, Quick *q) {
         return true;
       }
     }
-    if (q->chr) {
-      int ch = to_int(std::floor(v[0]));
-      if (ch >= 0 && ch <= 255) {
-        char one = (char)ch;
-        append_text(q, &one, ch ? 1 : 0);
-        return true;
-      }
-    }
-    for (size_t i = 0; i < n; i++) push_number(v[i]);
-    from = q->prefix;
+    append_after(q, v, n);
+    return true;
   }
+  append_items(q, 0);
+  return true;
+}
+
+// The items from middle[from] on, appended.
+void append_items(Quick *q, size_t from) {
   const char *text[64];
   size_t len[64];
-  if (!collect_items(q, from, text, len)) return true;
+  if (!collect_items(q, from, text, len)) return;
   Symbol *sym = str_var(q->store);
   char *old = (char *)sym->payload;
   size_t ol = old ? (sym->sized == old ? sym->size : strlen(old)) : 0;
@@ -1350,7 +1466,6 @@ bool run_append(Command *head, Quick *q) {
   sym->sized = (char *)sym->payload;
   sym->size = nl;
   if (!endreason) current = q->store;
-  return true;
 }
 
 // Appends xl bytes to the variable's own buffer, which grows by doubling.
@@ -1378,55 +1493,93 @@ Symbol *array_ref(Command *c) {
   return (Symbol *)c->ref;
 }
 
-// Runs the indices by their handlers (both copies), then appends to the
-// element in place when the element exists and both copies name it;
-// otherwise the plain commands go on from the read.
+// Both copies of the indices pushed as their commands would have pushed them.
+void push_indices(const double *v, int na) {
+  for (int copy = 0; copy < 2; copy++) {
+    push()->kind = stFREE;
+    for (int i = 0; i < na; i++) push_number(v[copy * na + i]);
+  }
+}
+
+// Computes both copies of the indices (as trees, else by their handlers),
+// then appends to the element in place when the element exists and both
+// copies name it; otherwise the plain commands go on from the read, with the
+// stack as they would have left it.
 bool run_element_append(Command *head, Quick *q) {
   Command *read = q->read;
   int na = q->na;
   if (read->type != DOARRAY || read->iarg1 != na || q->store->iarg1 != na) return false;
-  for (Command *p = head; p != read; p = p->next) {
-    current = p;
-    handlers[p->type](p);
-    if (endreason) return true;
-  }
-  current = read->prev;  // on any doubt the plain read goes on from here
   int idx[MAX_INDICES];
-  StackEntry *e = stackhead->next;
-  for (int i = 0; i < na; i++, e = e->next) {
-    if (e->kind != stNUMBER) return true;
-    idx[i] = to_int(e->value);
+  bool trees = !q->index_trees.empty() && arrays_ready(q);
+  double v[2 * MAX_INDICES];
+  if (trees) {
+    failed = nullptr;
+    for (int i = 0; i < 2 * na; i++) {
+      v[i] = eval(q, q->index_trees[(size_t)i]);
+      if (failed) {
+        current = failed;
+        return true;
+      }
+    }
+    current = read->prev;  // on any doubt the plain read goes on from here
+    bool same = true;
+    for (int i = 0; i < na; i++) {
+      idx[i] = to_int(v[na - 1 - i]);  // the last index is the first on the stack
+      same = same && to_int(v[2 * na - 1 - i]) == idx[i];
+    }
+    if (!same) {
+      push_indices(v, na);
+      return true;
+    }
+  } else {
+    for (Command *p = head; p != read; p = p->next) {
+      current = p;
+      handlers[p->type](p);
+      if (endreason) return true;
+    }
+    current = read->prev;  // on any doubt the plain read goes on from here
+    StackEntry *e = stackhead->next;
+    for (int i = 0; i < na; i++, e = e->next) {
+      if (e->kind != stNUMBER) return true;
+      idx[i] = to_int(e->value);
+    }
+    if (e->kind != stFREE) return true;
+    e = e->next;
+    for (int i = 0; i < na; i++, e = e->next)
+      if (e->kind != stNUMBER || to_int(e->value) != idx[i]) return true;
+    if (e->kind != stFREE) return true;
   }
-  if (e->kind != stFREE) return true;
-  e = e->next;
-  for (int i = 0; i < na; i++, e = e->next)
-    if (e->kind != stNUMBER || to_int(e->value) != idx[i]) return true;
-  if (e->kind != stFREE) return true;
   Symbol *sym = array_ref(read);
-  if (!sym || array_ref(q->store) != sym) return true;
-  ArrayRecord *a = (ArrayRecord *)sym->payload;
-  if (!a || a->kind != 's' || a->dims != na || !a->elements) return true;
-  for (int i = 0; i < na; i++)
-    if (idx[i] < 0 || idx[i] >= a->bounds[i]) return true;
-  for (int i = 0; i <= na; i++) pop(stANY);  // the read's indices and marker
+  ArrayRecord *a = sym && array_ref(q->store) == sym ? (ArrayRecord *)sym->payload : nullptr;
+  bool in = a && a->kind == 's' && a->dims == na && a->elements;
+  for (int i = 0; in && i < na; i++) in = idx[i] >= 0 && idx[i] < a->bounds[i];
+  if (!in) {
+    if (trees) push_indices(v, na);
+    return true;
+  }
+  if (!trees)
+    for (int i = 0; i <= na; i++) pop(stANY);  // the read's indices and marker
   const char *text[64];
   size_t len[64];
   if (!collect_items(q, 0, text, len)) return true;
   char **slot = (char **)a->elements + ind_to_off(idx, a);
   char *old = *slot;
   size_t ol = 0;
-  if (old) {
-    auto it = element_length.find(old);
-    ol = it != element_length.end() ? it->second : strlen(old);
-    if (it != element_length.end()) element_length.erase(it);
-  }
+  auto it = old ? element_length.find(old) : element_length.end();
+  if (old) ol = it != element_length.end() ? it->second : strlen(old);
   current = q->concats.back();  // an allocation failure is the concatenation's error
   size_t nl = append_texts(slot, ol, text, len, q->concats.size());
-  for (int i = 0; i <= na; i++) pop(stANY);  // the store's indices and marker
-  if (element_length.size() >= MAX_KNOWN_ELEMENTS) element_length.clear();
-  if (*slot) {
-    element_length[*slot] = nl;
-    element_lengths_known = true;
+  if (!trees)
+    for (int i = 0; i <= na; i++) pop(stANY);  // the store's indices and marker
+  if (it != element_length.end() && *slot == old) {
+    it->second = nl;  // grown in place
+  } else {
+    if (it != element_length.end()) element_length.erase(it);
+    if (element_length.size() >= MAX_KNOWN_ELEMENTS) element_length.clear();
+    if (*slot) {
+      element_length[*slot] = nl;
+      element_lengths_known = true;
+    }
   }
   current = q->store;
   return true;
@@ -1542,7 +1695,7 @@ double *emit_node(Quick *q, int i, TierEmitter &e) {
       // shortcuts, elements of several dimensions) as the form evaluates it
       if (!value_node(n.op)) return nullptr;
       double *d = e.reg();
-      TierOp &o = e.op(T_EVAL, n.cmd);
+      TierOp &o = e.op(n.op == N_READ ? T_READNUM : n.op == N_LENVAR ? T_LENVAR : T_EVAL, n.cmd);
       o.d = d;
       o.aux = &n;
       return d;
@@ -1596,7 +1749,12 @@ bool emit_items(Quick *q, TierEmitter &e) {
         e.op(T_DECIDE, it.cmd).a = r;
         break;
       }
-      case I_READSTR: e.op(T_READSTR, it.cmd).aux = &it; break;
+      case I_READSTR: {
+        TierOp &o = e.op(T_READSTR, it.cmd);
+        o.aux = &it;
+        o.va = it.store;
+        break;
+      }
       case I_STRSET: e.op(T_STRSET, it.cmd).aux = &q->nodes[(size_t)it.root]; break;
       case I_RESTORE: e.op(T_RESTORE, it.cmd); break;
       default: return false;
@@ -1605,7 +1763,45 @@ bool emit_items(Quick *q, TierEmitter &e) {
   return true;
 }
 
+// v$ = v$ + chr$(number): the variable resolved, the number in register
+// code, then the append.
+Command *emit_append_char(Quick *q, Command *c, TierEmitter &e, bool guard) {
+  if (!q->chr || q->prefix_trees.size() != 1) return nullptr;
+  size_t ops = e.b->ops.size();
+  if (guard || !q->arrays.empty()) {
+    TierOp &g = e.op(T_GUARD, c);
+    g.aux = q;
+    if (ops == 0) g.link = e.b;
+  }
+  e.op(T_STRREF, c);
+  double *r = emit_node(q, q->prefix_trees[0], e);
+  if (!r) {
+    e.b->ops.resize(ops);
+    return nullptr;
+  }
+  TierOp &o = e.op(T_APPENDCHR, c);
+  o.a = r;
+  o.aux = q;
+  return q->last->next;
+}
+
 }  // namespace
+
+void tier_append_char(void *form, double v) {
+  Quick *q = (Quick *)form;
+  int ch = to_int(std::floor(v));
+  if (ch > 0 && ch <= 255) {  // one byte more where the buffer has room for it
+    Symbol *sym = str_var(q->store);
+    char *old = (char *)sym->payload;
+    if (old && sym->sized == old && malloc_usable_size(old) >= sym->size + 2) {
+      old[sym->size] = (char)ch;
+      old[++sym->size] = 0;
+      current = q->store;
+      return;
+    }
+  }
+  append_after(q, &v, 1);
+}
 
 void *tier_build_form(Command *c) {
   Quick *q = for_form(c);
@@ -1633,6 +1829,7 @@ bool tier_form_ready(const void *form) {
 
 Command *tier_emit_form(void *form, Command *c, TierEmitter &e, bool guard) {
   Quick *q = (Quick *)form;
+  if (q->kind == Q_APPEND) return emit_append_char(q, c, e, guard);
   if (q->kind != Q_NUMERIC && q->kind != Q_FOR) return nullptr;
   Command *exit = q->last->next;  // for a loop: the jump out of it, before the body
   if (q->kind == Q_FOR && (!exit || exit == cmdhead)) return nullptr;
@@ -1669,9 +1866,39 @@ Command *tier_emit_form(void *form, Command *c, TierEmitter &e, bool guard) {
   return q->kind == Q_FOR ? exit->next : exit;
 }
 
-double tier_eval(const void *node) { return eval_node(*(const Node *)node); }
+double tier_eval(const void *node) {
+  const Node &n = *(const Node *)node;
+  if (n.op == N_SREL) return string_relation(n);  // past the general switch, which saves more
+  return eval_node(n);
+}
 
-void tier_read_string(const void *item) { read_string(*(const Item *)item); }
+// The length of a DATA string, kept in the command (which has no other use
+// for iarg1) as length + 1 once measured: 0 while not.
+inline size_t data_length(Command *pos) {
+  if (pos->iarg1 > 0) return (size_t)pos->iarg1 - 1;
+  size_t n = strlen((const char *)pos->operand);
+  if (n < INT_MAX - 1) pos->iarg1 = (int)n + 1;
+  return n;
+}
+
+void tier_read_string(const void *item) {
+  const Item &it = *(const Item *)item;
+  Command *pos = next_data(it.cmd);
+  if (!pos || !pos->operand) {
+    read_string(it);
+    return;
+  }
+  Symbol *sym = str_var(it.store);
+  size_t n = data_length(pos);
+  char *old = (char *)sym->payload;
+  if (old && sym->sized == old && sym->size >= n) {  // fits where the old text was
+    memcpy(old, pos->operand, n + 1);
+    sym->size = n;
+  } else {
+    set_var_text(sym, (const char *)pos->operand, n);
+  }
+  it.cmd->lib->data_pos = pos->next_link;
+}
 
 void tier_string_set(const void *node, Command *store) {
   View v = eval_view(*(const Node *)node);

@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdio_ext.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "io.h"
 #include "../engine/handlers.h"
@@ -113,6 +116,25 @@ static void push_item(int kind, const std::string &item) {
 // The longest item or line kept; the byte after it stays unread.
 static const size_t MAX_ITEM = sizeof linebuffer - 1;
 
+// The first byte from p on, before e, below `lowest` or DEL: where a run of
+// plain text ends (a line end, a control character, with lowest 33 a blank).
+static const unsigned char *plain_end(const unsigned char *p, const unsigned char *e, unsigned lowest) {
+#ifdef __SSE2__
+  // sixteen bytes at a time: a byte is below lowest when the larger of it
+  // and lowest - 1 is lowest - 1
+  const __m128i low = _mm_set1_epi8((char)(lowest - 1)), del = _mm_set1_epi8(127);
+  while (e - p >= 16) {
+    __m128i x = _mm_loadu_si128((const __m128i *)p);
+    __m128i stop = _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(x, low), low), _mm_cmpeq_epi8(x, del));
+    unsigned mask = (unsigned)_mm_movemask_epi8(stop);
+    if (mask) return p + __builtin_ctz(mask);
+    p += 16;
+  }
+#endif
+  while (p < e && *p >= lowest && *p != 127) p++;
+  return p;
+}
+
 // Appends the bytes from the stream's buffer up to the first one that may
 // end the item or be dropped (a line end, a control character, with
 // blank_ends a blank), without taking that one; at most up to MAX_ITEM.
@@ -123,9 +145,7 @@ static void take_plain(FILE *f, std::string &item, bool blank_ends) {
   if (!p || p >= e || item.size() >= MAX_ITEM) return;
   size_t room = MAX_ITEM - item.size();
   if ((size_t)(e - p) > room) e = p + room;
-  unsigned lowest = blank_ends ? 33 : 32;
-  const unsigned char *q = p;
-  while (q < e && *q >= lowest && *q != 127) q++;
+  const unsigned char *q = plain_end(p, e, blank_ends ? 33 : 32);
   item.append((const char *)p, (size_t)(q - p));
   f->_IO_read_ptr = (char *)q;
 }
@@ -202,6 +222,60 @@ static void file_item(FILE *f, std::string &item) {
   skip_blanks(f);
 }
 
+// A line of a file that ends within the stream's buffer in plain bytes
+// (no control characters, within MAX_ITEM) is pushed straight from there,
+// its newline taken; false leaves the stream as it was, for file_line.
+static bool buffered_line(FILE *f) {
+  const unsigned char *p = (const unsigned char *)f->_IO_read_ptr;
+  const unsigned char *e = (const unsigned char *)f->_IO_read_end;
+  if (!p || p >= e) return false;
+  if ((size_t)(e - p) > MAX_ITEM + 1) e = p + MAX_ITEM + 1;
+  const unsigned char *q = plain_end(p, e, 32);
+  if (q >= e || *q != '\n') return false;
+  size_t n = (size_t)(q - p);
+  char *copy = (char *)my_malloc(n + 1);
+  memcpy(copy, p, n);
+  copy[n] = 0;
+  f->_IO_read_ptr = (char *)q + 1;
+  push_string_owned(copy);
+  return true;
+}
+
+// An item of a file that lies within the stream's buffer among plain bytes
+// and blanks is taken straight from there, as file_item takes it: the
+// blanks before it, the item, the blanks after it and a line end that
+// follows them. Anything else (a control character, a zero byte, the
+// buffer's end, an item near the longest length) leaves the stream as it
+// was and returns false, for file_item.
+static bool buffered_item(FILE *f, int kind) {
+  const unsigned char *p = (const unsigned char *)f->_IO_read_ptr;
+  const unsigned char *e = (const unsigned char *)f->_IO_read_end;
+  if (!p || p >= e) return false;
+  while (p < e && blank(*p)) p++;
+  if (p >= e) return false;
+  const unsigned char *start = p, *next;
+  if (*p == '\n') {
+    next = p + 1;  // a line end among the blanks: the empty item
+  } else {
+    const unsigned char *limit = (size_t)(e - p) > MAX_ITEM - 1 ? p + MAX_ITEM - 1 : e;
+    p = plain_end(p, limit, 33);
+    if (p == start || p >= limit || !(blank(*p) || *p == '\n')) return false;
+    const unsigned char *r = p;
+    while (r < e && blank(*r)) r++;
+    if (r >= e) return false;
+    if (*r == '\n')
+      next = r + 1;
+    else if (*r > 32 && *r != 127)
+      next = r;
+    else
+      return false;
+  }
+  std::string item((const char *)start, (size_t)(p - start));  // empty at a line end
+  f->_IO_read_ptr = (char *)next;
+  push_item(kind, item);
+  return true;
+}
+
 void run::myread(Command *c) {
   bool line = c->iarg1 != 0;
   int kind = c->iarg2;
@@ -210,8 +284,9 @@ void run::myread(Command *c) {
     push_item(kind, item);
     return;
   }
-  if (cinstr != stdin && __fpending(stdout)) fflush(stdout);
+  if (cinstr != stdin) flush_console();
   if (cinstr && cinstr != stdin) {
+    if (line ? kind == 's' && buffered_line(cinstr) : buffered_item(cinstr, kind)) return;
     if (line)
       file_line(cinstr, item);
     else

@@ -2,13 +2,14 @@
 // and file reading, the text terminal and the keyboard, shared within io/.
 #pragma once
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "../engine/zub.h"
 
-void io_initialize(void);  // streams and the key-name table
+void io_initialize(void);  // the stream table and the console's input
 void input_initialize(void);
-void key_names_initialize(void);
 
 // Function codes computed by the I/O subsystem (stream queries, inkey$,
 // terminal queries): pops nothing itself; `args` are the popped arguments in
@@ -36,10 +37,14 @@ FILE *open_file(const char *name, const char *mode);
 extern FILE *streams[STREAM_TABLE];
 extern int stream_modes[STREAM_TABLE];
 extern int read_controls;  // input keeps control characters
+extern unsigned stream_epoch;  // counts the openings and closings of streams
 
 // True when n is neither the console nor 1..124. code 0 reports the error,
 // otherwise the message goes to errorstring and errorcode becomes code.
-bool badstream(int n, int code);
+bool report_bad_stream(int n, int code);  // true, after reporting n as above
+inline bool badstream(int n, int code) {
+  return n != STDIO_STREAM && (n < 1 || n > MAX_STREAM) && report_bad_stream(n, code);
+}
 double stream_tell(int n);  // tell(#n)
 double peekfile(int n);     // peek(#n): the next byte, or -1 at the end
 void set_stream_error(int code, const std::string &text);
@@ -47,13 +52,33 @@ void set_stream_error(int code, const std::string &text);
 // Output ordering: flushes standard output and any file stream with
 // unwritten data, so that whatever observes the order sees it right.
 void flush_streams(void);
+// Flushes standard output when its buffer holds anything.
+void flush_console(void);
 // fwrite that reports a failed write ("could not write to ...") once per file
-void write_checked(FILE *f, const char *text, size_t len);
+void write_through(FILE *f, const char *text, size_t len);
+// Text that fits the stream's buffer is copied straight into it, as
+// putc_unlocked does for one byte; a line-buffered or unbuffered stream
+// keeps no room there (its write end stays at the write pointer), so it
+// always goes through fwrite, which flushes at the newline.
+inline void write_checked(FILE *f, const char *text, size_t len) {
+  if (f->_IO_write_ptr && f->_IO_write_ptr < f->_IO_write_end &&
+      len < (size_t)(f->_IO_write_end - f->_IO_write_ptr) && !(f->_flags & _IO_ERR_SEEN)) {
+    memcpy(f->_IO_write_ptr, text, len);
+    f->_IO_write_ptr += len;
+    return;
+  }
+  write_through(f, text, len);
+}
 // flushes the console and every open output stream, reporting failures
 void flush_at_end(void);
+// The output target written last (null: none); its buffer may hold data.
+extern FILE *output_target;
+void switch_output_target(FILE *f);
 // Called before writing to `f`: flushes the previously written target if it
 // is a different one.
-void note_output_target(FILE *f);
+inline void note_output_target(FILE *f) {
+  if (output_target != f) switch_output_target(f);
+}
 
 // Blocks until fd is readable; a signal that arrives meanwhile is acted on.
 // Returns false when the wait failed for another reason.

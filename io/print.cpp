@@ -32,7 +32,14 @@ void myswitch(int n) {
     cinstr = streams[a];
 }
 
+// The stream checkstream found usable last and the stream table then: while
+// neither changes, the stream is still usable and cinstr or coutstr still
+// names its file.
+static int checked_stream;
+static unsigned checked_epoch;
+
 bool checkstream(void) {
+  if (currstr == checked_stream && stream_epoch == checked_epoch) return true;
   int a = magnitude(currstr);
   if (a == STDIO_STREAM) return true;
   if (a < 1 || a > MAX_STREAM) return false;  // already reported by myswitch
@@ -51,11 +58,13 @@ bool checkstream(void) {
     cinstr = streams[a];
   else
     coutstr = streams[a];
+  checked_stream = currstr;
+  checked_epoch = stream_epoch;
   return true;
 }
 
-void onestring_n(const char *text, size_t len) {
-  if (!checkstream()) return;
+// Writes text to the current stream, checked already by checkstream.
+static void emit(const char *text, size_t len) {
   if (curinized && magnitude(currstr) == STDIO_STREAM) {
     terminal_add(text, len);
   } else if (coutstr) {
@@ -63,6 +72,10 @@ void onestring_n(const char *text, size_t len) {
     write_checked(coutstr, text, len);
   }
   prompted = 1;
+}
+
+void onestring_n(const char *text, size_t len) {
+  if (checkstream()) emit(text, len);
 }
 
 void onestring(const char *text) { onestring_n(text, strlen(text)); }
@@ -73,15 +86,26 @@ void onestring(const char *text) { onestring_n(text, strlen(text)); }
 static size_t number_chars(char *buf, double x, bool space) {
   char *p = buf;
   if (space) *p++ = ' ';
-  if (x == trunc(x) && x > -2147483648.0 && x < 2147483647.0) {
-    long v = (long)x;
+  long v = 0;
+  if (x > -2147483648.0 && x < 2147483647.0 && (double)(v = (long)x) == x) {
     unsigned long u = v < 0 ? (unsigned long)-v : (unsigned long)v;
+    static const char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     char digits[24];
-    int n = 0;
-    do digits[n++] = (char)('0' + u % 10);
-    while (u /= 10);
+    char *d = digits + sizeof digits;
+    while (u >= 10) {  // two digits at a time, from the right
+      unsigned k = (unsigned)(u % 100) * 2;
+      u /= 100;
+      *--d = pairs[k + 1];
+      *--d = pairs[k];
+    }
+    if (u || d == digits + sizeof digits) *--d = (char)('0' + u);
     if (v < 0) *p++ = '-';
-    while (n) *p++ = digits[--n];
+    size_t n = (size_t)(digits + sizeof digits - d);
+    memcpy(p, d, n);
+    p += n;
     *p = 0;
     return (size_t)(p - buf);
   }
@@ -101,25 +125,26 @@ void run::print(Command *c) {
     case 'd': {
       double x = pop(stNUMBER)->value;
       char buf[48];
-      onestring_n(buf, number_chars(buf, x, last == 'd'));
+      emit(buf, number_chars(buf, x, last == 'd'));
       last = 'd';
       break;
     }
     case 's': {
       StackEntry *e = pop(stSTRING);
-      onestring(e->text ? (const char *)e->text : "");
+      const char *text = e->text ? (const char *)e->text : "";
+      emit(text, strlen(text));
       last = 's';
       break;
     }
     case 't':
-      onestring("\t");
+      emit("\t", 1);
       last = 't';
       break;
     case 'n':
       if (curinized && coutstr == stdout)
         terminal_newline();
       else
-        onestring("\n");
+        emit("\n", 1);
       last = 'n';
       break;
     case 'u':
@@ -155,7 +180,7 @@ void run::pushstream(Command *c) {
     push_number(currstr);  // keeps the stack balanced for the restore
     return;
   }
-  if (n != STDIO_STREAM && __fpending(stdout)) fflush(stdout);  // the console output comes first
+  if (n != STDIO_STREAM) flush_console();  // the console output comes first
   if (!c->iarg1) n = -n;
   push_number(currstr);
   if (infolevel >= L_DEBUG) error(L_DEBUG, strf("pushing %d on stack, switching to %d", currstr, n));

@@ -13,9 +13,16 @@
 
 FILE *streams[STREAM_TABLE];
 int stream_modes[STREAM_TABLE];
+// Each open regular file's buffer: larger than stdio's default of one disk
+// block, so that reading or writing many short lines takes few system
+// calls. Pipes, terminals and devices keep stdio's own, which reads no
+// further ahead than it did.
+static char *stream_buffers[STREAM_TABLE];
+static const size_t STREAM_BUFFER = 64 * 1024;
 int read_controls;
+unsigned stream_epoch;
 
-static FILE *dirty;  // the output target written last; its buffer may hold data
+FILE *output_target;
 
 
 void io_initialize(void) {
@@ -23,9 +30,10 @@ void io_initialize(void) {
     streams[i] = nullptr;
     stream_modes[i] = 0;
   }
+  stream_epoch++;
   streams[0] = stdin;
   stream_modes[0] = smREAD | smWRITE;
-  dirty = nullptr;
+  output_target = nullptr;
   read_controls = 0;
   currstr = STDIO_STREAM;
   cinstr = stdin;
@@ -33,7 +41,6 @@ void io_initialize(void) {
   last = 'n';
   prompted = 0;
   input_initialize();
-  key_names_initialize();
 }
 
 // ------------------------------------------------------------ write errors
@@ -56,7 +63,7 @@ static void report_write_error(FILE *f, int err) {
   error(L_ERROR, strf("could not write to %s: %s", what.c_str(), strerror(err ? err : EIO)));
 }
 
-void write_checked(FILE *f, const char *text, size_t len) {
+void write_through(FILE *f, const char *text, size_t len) {
   errno = 0;
   if (fwrite_unlocked(text, 1, len, f) != len || ferror_unlocked(f)) report_write_error(f, errno);
 }
@@ -76,27 +83,31 @@ void flush_at_end(void) {
 
 // ------------------------------------------------------------ ordering
 
-void note_output_target(FILE *f) {
-  if (dirty && dirty != f) {
+void switch_output_target(FILE *f) {
+  if (output_target) {
     errno = 0;
-    if (fflush(dirty) != 0) report_write_error(dirty, errno);
+    if (fflush(output_target) != 0) report_write_error(output_target, errno);
   }
-  dirty = f;
+  output_target = f;
+}
+
+void flush_console(void) {
+  if (stdout->_IO_write_ptr > stdout->_IO_write_base) fflush(stdout);
 }
 
 void flush_streams(void) {
   fflush(stdout);
-  if (dirty && dirty != stdout) fflush(dirty);
-  dirty = nullptr;
+  if (output_target && output_target != stdout) fflush(output_target);
+  output_target = nullptr;
 }
 
 // Before an operation on stream file f: the console output and any other
 // stream written last reach their files first.
 static void stream_operation(FILE *f) {
-  fflush(stdout);
-  if (dirty && dirty != f && dirty != stdout) {
-    fflush(dirty);
-    dirty = nullptr;
+  flush_console();
+  if (output_target && output_target != f && output_target != stdout) {
+    fflush(output_target);
+    output_target = nullptr;
   }
 }
 
@@ -127,8 +138,7 @@ void set_stream_error(int code, const std::string &text) {
   if (errorstring) snprintf(errorstring, STRING_SIZE, "%s", text.c_str());
 }
 
-bool badstream(int n, int code) {
-  if (n == STDIO_STREAM || (n >= 1 && n <= MAX_STREAM)) return false;
+bool report_bad_stream(int n, int code) {
   std::string msg = strf("invalid stream: %d (can handle only streams from 1 to %d)", n, (int)MAX_STREAM);
   if (code == 0)
     error(L_ERROR, msg);
@@ -198,8 +208,17 @@ void run::myopen(Command *c) {
     if (!f) {
       set_stream_error(4, strf("could not open '%s': %s", name.c_str(), strerror(errno)));
     } else {
+      struct stat st;
+      if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode)) {
+        char *buf = (char *)malloc(STREAM_BUFFER);
+        if (buf && setvbuf(f, buf, _IOFBF, STREAM_BUFFER) == 0)
+          stream_buffers[n] = buf;
+        else
+          free(buf);
+      }
       streams[n] = f;
       stream_modes[n] = bits;
+      stream_epoch++;
       stream_failed[n] = false;
       errorcode = 0;
       result = n;
@@ -223,10 +242,15 @@ void run::myclose(Command *) {
   }
   FILE *f = streams[n];
   stream_operation(f);
-  if (dirty == f) dirty = nullptr;
+  if (output_target == f) output_target = nullptr;
   streams[n] = nullptr;
   stream_modes[n] = 0;
-  if (f && fclose(f) != 0) error(L_ERROR, strf("could not close stream %d: %s", n, strerror(errno)));
+  stream_epoch++;
+  int closed = f ? fclose(f) : 0;
+  int err = errno;
+  free(stream_buffers[n]);  // stdio is done with it once the file is closed
+  stream_buffers[n] = nullptr;
+  if (closed != 0) error(L_ERROR, strf("could not close stream %d: %s", n, strerror(err)));
 }
 
 // ------------------------------------------------------------ positioning
@@ -325,6 +349,10 @@ void run::testeof(Command *) {
   }
   FILE *f = streams[n];
   stream_operation(f);
+  if (f->_IO_read_ptr < f->_IO_read_end) {  // a byte is waiting in the buffer
+    push_number(0);
+    return;
+  }
   int ch = getc(f);
   if (ch == EOF) {
     push_number(1);

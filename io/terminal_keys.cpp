@@ -17,22 +17,16 @@ enum {
   kERROR, kUP, kDOWN, kLEFT, kRIGHT, kDEL, kINS, kCLEAR, kHOME, kEND,
   kF0, kBACKSPACE = kF0 + 25, kSCRNDOWN, kSCRNUP, kENTER, kESC, kTAB, kCOUNT
 };
-static std::string keynames[kCOUNT];
-
-void key_names_initialize(void) {
-  static const char *const fixed[] = {"error", "up", "down", "left", "right", "del", "ins", "clear", "home", "end"};
-  for (int i = 0; i < kF0; i++) keynames[i] = fixed[i];
-  for (int i = 0; i <= 24; i++) keynames[kF0 + i] = strf("f%d", i);
-  keynames[kBACKSPACE] = "backspace";
-  keynames[kSCRNDOWN] = "scrndown";
-  keynames[kSCRNUP] = "scrnup";
-  keynames[kENTER] = "enter";
-  keynames[kESC] = "esc";
-  keynames[kTAB] = "tab";
-}
+// A table of the compiler's making: a program that never reads a key
+// pays nothing for it at start.
+static const char *const keynames[] = {
+    "error", "up", "down", "left", "right", "del", "ins", "clear", "home", "end",
+    "f0", "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12",
+    "f13", "f14", "f15", "f16", "f17", "f18", "f19", "f20", "f21", "f22", "f23", "f24",
+    "backspace", "scrndown", "scrnup", "enter", "esc", "tab"};
+static_assert(sizeof keynames / sizeof *keynames == kCOUNT, "one name for each key index");
 
 std::string key_name(int code) {
-  if (keynames[kUP].empty()) key_names_initialize();
   switch (code) {
     case KEY_UP: return keynames[kUP];
     case KEY_DOWN: return keynames[kDOWN];

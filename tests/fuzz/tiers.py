@@ -35,6 +35,8 @@ class Gen:
             return r.choice(NUM_VARS + self.loops) if self.loops or k < 0.8 else r.choice(NUM_VARS)
         k = r.randrange(13)
         if k == 12:
+            if r.random() < 0.2:
+                return f"instr({self.str(d + 1)}, {self.str(d + 1)}, {self.num(d + 1)})"
             if r.random() < 0.4:
                 return f"instr({self.str(d + 1)}, {self.str(d + 1)})"
             return f"({self.str(d + 1)} {r.choice(['=', '<>', '<', '>='])} {self.str(d + 1)})"
@@ -76,7 +78,7 @@ class Gen:
         if k == 4:
             return f"w$({self.index(d + 1, 6)})"
         if k == 5:
-            return f"upper$({self.str(d + 1)})"
+            return f"{r.choice(['upper$', 'lower$'])}({self.str(d + 1)})"
         if k == 6:
             return f"right$({self.str(d + 1)}, 2)"
         return f"({self.str(d + 1)} + {self.str(d + 1)})"
@@ -126,7 +128,8 @@ class Gen:
                 self.loops.pop()
                 return [f"for {v} = {lo} to {hi}{step}"] + body + [f"next {v}"]
         if k == 12:
-            return [r.choice([f"c = c + g({self.num()}, {self.str()})", "restore : read a, b", "read c"])]
+            return [r.choice([f"c = c + g({self.num()}, {self.str()})", "restore : read a, b", "read c",
+                              "restore : read a, b, c, a, b, c, a, b, t$", "read t$"])]
         if k == 13 and depth < 2:
             body = self.block(depth + 1)
             k = f"k{depth}"  # a counter of its own for each depth, so every loop ends

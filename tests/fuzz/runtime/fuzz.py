@@ -14,6 +14,11 @@ sanitized the same messages. A sanitizer report, a crash (a signal, or the
 interpreter's own fault message), a time-out or a difference is a finding:
 the program is kept in the findings folder with what went wrong.
 
+A program whose fast run takes longer than HEAVY seconds is heavy: traced
+and sanitized it could take minutes without anything being wrong (a trace
+line per command; the sanitizer build's checks), so for it the plain run
+is ZUB_TIER_TEST=plain without the trace and the sanitized run is left out.
+
 usage: fuzz.py --release ZUB --asan ZUB [--seconds N] [--jobs N] [--seed N] [--out DIR]
 Prints the figures at the end; exits 1 when there was any finding.
 """
@@ -32,6 +37,7 @@ from generate import generate  # noqa: E402
 
 TIME_LIMIT = 20          # seconds per run (the sanitizer build is slow)
 PLAIN_TIME_LIMIT = 90    # the unfused run writes a trace line per command
+HEAVY = 0.5              # seconds of the fast run past which a program is heavy
 MEMORY_LIMIT = 2 << 30   # bytes of address space for the release build
 CRASH_TEXTS = ("segmentation fault, cannot proceed", "floating point exception, cannot proceed")
 # A run that ran out of memory: the release build under its address-space
@@ -79,12 +85,19 @@ def check(seed, release, asan):
     env.update(LC_ALL="C", TZ="UTC", QT_QPA_PLATFORM="offscreen")
     aenv = dict(env, ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1:hard_rss_limit_mb=2048:abort_on_error=0",
                 UBSAN_OPTIONS="print_stacktrace=1")
+    started = time.monotonic()
     fast = scratch_run([release], text, stdin, env, limit_memory)
-    plain = scratch_run([release, "-infolevel", "debug"], text, stdin, env, limit_memory, keep_stderr=False)
-    san = scratch_run([asan], text, stdin, aenv, no_core)
+    heavy = fast[0] is not None and time.monotonic() - started > HEAVY
+    if heavy:
+        plain = scratch_run([release], text, stdin, dict(env, ZUB_TIER_TEST="plain"), limit_memory)
+        san = None
+    else:
+        plain = scratch_run([release, "-infolevel", "debug"], text, stdin, env, limit_memory, keep_stderr=False)
+        san = scratch_run([asan], text, stdin, aenv, no_core)
     problems = []
     memory = False
-    for name, (rc, out, err) in (("fast", fast), ("plain", plain), ("sanitized", san)):
+    runs = [("fast", fast), ("plain", plain)] + ([("sanitized", san)] if san else [])
+    for name, (rc, out, err) in runs:
         e = err.decode("latin-1")
         if any(t in e for t in MEMORY_TEXTS):
             memory = True
@@ -97,13 +110,13 @@ def check(seed, release, asan):
             problems.append(("crash", name))
     if memory:
         problems = [p for p in problems if p[0] == "sanitizer"]
-        return seed, text, stdin, problems, (fast, plain, san), True
+        return seed, text, stdin, problems, runs, True, heavy
     if not problems:
-        if (fast[0], fast[1]) != (plain[0], plain[1]):
-            problems.append(("fast/plain", "output or exit code"))
-        if (fast[0], fast[1], fast[2]) != (san[0], san[1], san[2]):
+        if (fast[0], fast[1]) != (plain[0], plain[1]) or (heavy and fast[2] != plain[2]):
+            problems.append(("fast/plain", "output or exit code" + (", messages" if heavy else "")))
+        if san and (fast[0], fast[1], fast[2]) != (san[0], san[1], san[2]):
             problems.append(("fast/sanitized", "output, messages or exit code"))
-    return seed, text, stdin, problems, (fast, plain, san), False
+    return seed, text, stdin, problems, runs, False, heavy
 
 
 def save(out, seed, text, stdin, problems, runs):
@@ -115,7 +128,7 @@ def save(out, seed, text, stdin, problems, runs):
         f.write(stdin)
     with open(base + ".txt", "w", encoding="latin-1") as f:
         f.write("problems: %r\n" % problems)
-        for name, (rc, o, e) in zip(("fast", "plain", "sanitized"), runs):
+        for name, (rc, o, e) in runs:
             f.write("=== %s: exit %r\n--- stdout\n%s\n--- stderr\n%s\n" % (name, rc, o.decode("latin-1")[-4000:],
                                                                          e.decode("latin-1")[-8000:]))
 
@@ -131,7 +144,8 @@ def main():
     a = ap.parse_args()
     release, asan = os.path.abspath(a.release), os.path.abspath(a.asan)
     end = time.time() + a.seconds
-    counts = {"programs": 0, "memory": 0, "sanitizer": 0, "crash": 0, "timeout": 0, "fast/plain": 0, "fast/sanitized": 0}
+    counts = {"programs": 0, "memory": 0, "sanitizer": 0, "crash": 0, "timeout": 0, "fast/plain": 0, "fast/sanitized": 0,
+              "heavy": 0}
     seed = a.seed
     print("run-time fuzzer: first seed %d, %g s, %d jobs" % (a.seed, a.seconds, a.jobs), flush=True)
     with cf.ThreadPoolExecutor(a.jobs) as pool:
@@ -144,18 +158,19 @@ def main():
                 break
             done, pending = cf.wait(pending, return_when=cf.FIRST_COMPLETED)
             for fut in done:
-                s, text, stdin, problems, runs, memory = fut.result()
+                s, text, stdin, problems, runs, memory, heavy = fut.result()
                 counts["programs"] += 1
                 counts["memory"] += memory
+                counts["heavy"] += heavy
                 kinds = set(k for k, _ in problems)
                 for k in kinds:
                     counts[k] += 1
                 if problems:
                     save(a.out, s, text, stdin, problems, runs)
                     print("finding: seed %d: %s" % (s, ", ".join("%s (%s)" % p for p in problems)), flush=True)
-    print("programs %(programs)d (%(memory)d ran out of memory), sanitizer reports %(sanitizer)d, crashes %(crash)d, time-outs %(timeout)d, "
+    print("programs %(programs)d (%(memory)d ran out of memory, %(heavy)d heavy), sanitizer reports %(sanitizer)d, crashes %(crash)d, time-outs %(timeout)d, "
           "fast/plain differences %(fast/plain)d, fast/sanitized differences %(fast/sanitized)d" % counts)
-    found = sum(v for k, v in counts.items() if k not in ("programs", "memory"))
+    found = sum(v for k, v in counts.items() if k not in ("programs", "memory", "heavy"))
     if found:
         print("findings kept in %s" % a.out)
     sys.exit(1 if found else 0)
