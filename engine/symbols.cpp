@@ -304,23 +304,9 @@ Symbol *get_sym(const char *name, int type, int mode) {
   return resolve(name, key_of(name, false), type, mode);
 }
 
-[[gnu::noinline]] static Symbol *command_sym_by_name(Command *c, int type, int mode) {
+Symbol *command_sym_by_name(Command *c, int type, int mode) {
   if (!c->name) return nullptr;
   return resolve(c->name, command_key(c), type, mode);
-}
-
-Symbol *command_sym(Command *c, int type, int mode) {
-  // A parameter, named in its subroutine, is at its place in the innermost
-  // list: the parameters come first there, under names of their own, so
-  // the symbol found there is the first of its name and type.
-  if (int k = c->frame_pos) {
-    if (symhead != symroot && infolevel < L_DEBUG && mode != SYM_FIND_OUTER) {
-      Symbol *s = symhead->first;
-      while (s && k--) s = s->next;
-      if (s && s->key == c->key && s->type == type && !s->link) return s;
-    }
-  }
-  return command_sym_by_name(c, type, mode);
 }
 
 // Releases what a symbol holds except its name.
@@ -417,34 +403,43 @@ Symbol *new_local(Command *c, int type) {
 
 SymKey *symbol_key(Command *c) { return command_key(c); }
 
+// The traced forms of push_frame and pop_frame, out of the way of the fast ones.
+[[gnu::cold, gnu::noinline]] static void push_frame_traced(SymKey *const *keys, const int *types, int n,
+                                                            Symbol **made) {
+  for (int i = 0; i < n; i++) made[i] = create_local(keys[i], types[i]);
+}
+
+[[gnu::noinline]] static void free_frame_contents(Symbol *s) {
+  for (; s; s = s->next)
+    if (s->link || s->type != syNUMBER) free_contents(s);
+}
+
 void push_frame(SymKey *const *keys, const int *types, int n, Symbol **made) {
   pushsymlist();
-  if (infolevel >= L_DEBUG) {
-    for (int i = 0; i < n; i++) made[i] = create_local(keys[i], types[i]);
-    return;
-  }
+  if (infolevel >= L_DEBUG) return push_frame_traced(keys, types, n, made);
   SymbolList *l = symhead;
-  Symbol *prev = nullptr;
+  Symbol **link = &l->first, *s = nullptr;
   for (int i = 0; i < n; i++) {
-    Symbol *s = create_keyed(types[i], keys[i]);
-    if (prev)
-      prev->next = s;
-    else
-      l->first = s;
-    prev = made[i] = s;
+    s = create_keyed(types[i], keys[i]);
+    *link = made[i] = s;
+    link = &s->next;
   }
-  l->last = prev;
+  l->last = s;
   l->count = n;
 }
 
 void pop_frame(void) {
   SymbolList *l = symhead;
   if (l == symroot || infolevel >= L_DEBUG) return popsymlist();
-  for (Symbol *s = l->first; s; s = s->next)
-    if (s->link || s->type != syNUMBER) free_contents(s);
-  if (l->last) {
+  Symbol *first = l->first;
+  for (Symbol *s = first; s; s = s->next)
+    if (s->link || s->type != syNUMBER) {
+      free_frame_contents(s);
+      break;
+    }
+  if (first) {
     l->last->next = free_symbols;
-    free_symbols = l->first;
+    free_symbols = first;
   }
   symhead = l->outer;
   symhead->inner = nullptr;

@@ -22,20 +22,40 @@ struct TierParam {
 enum { MAX_FAST_PARAMS = 16 };
 
 // The commands whose references a CLEARREFS removes: its chain is complete
-// once the subroutine is compiled, so it is kept as an array.
+// once the subroutine is compiled, so it is kept as an array. Calls, numparams,
+// locals and labels keep no reference and are left out. A name(...) not yet
+// run may turn out a call or an array element: it stays until it is known.
 struct Named {
-  std::vector<Command *> cmds;
+  mutable std::vector<Command *> cmds;
+  mutable std::vector<Command *> pending;  // the name(...) of unknown kind among cmds
   void clear() const {
+    if (!pending.empty()) settle();
     for (Command *c : cmds) c->ref = nullptr;
+  }
+  // drops the name(...) that have become calls from both lists
+  [[gnu::noinline]] void settle() const {
+    bool called = false;
+    size_t k = 0;
+    for (Command *c : pending) {
+      if (c->type == CALL || c->type == QCALL) called = true;
+      if (c->type == FUNCTION_OR_ARRAY || c->type == STRINGFUNCTION_OR_ARRAY) pending[k++] = c;
+    }
+    pending.resize(k);
+    if (!called) return;
+    k = 0;
+    for (Command *c : cmds)
+      if (c->type != CALL && c->type != QCALL) cmds[k++] = c;
+    cmds.resize(k);
   }
 };
 
-// Calls, numparams and locals keep no reference: they are left out.
 void read_named(Named &n, Command *clear) {
   int steps = commandcount;  // a chain is never longer than the list
   for (Command *p = clear->next_named; p && p != clear && steps-- > 0; p = p->next_named) {
     int t = p->type;
-    if (t != CALL && t != QCALL && t != NUMPARAM && t != MAKELOCAL) n.cmds.push_back(p);
+    if (t == CALL || t == QCALL || t == NUMPARAM || t == MAKELOCAL || t == LABEL) continue;
+    if (t == FUNCTION_OR_ARRAY || t == STRINGFUNCTION_OR_ARRAY) n.pending.push_back(p);
+    n.cmds.push_back(p);
   }
 }
 

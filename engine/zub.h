@@ -233,7 +233,20 @@ enum SymLookup {
 };
 Symbol *get_sym(const char *name, int type, int mode);
 // get_sym for the command's own name, measured and keyed once per command.
-Symbol *command_sym(Command *c, int type, int mode);
+Symbol *command_sym_by_name(Command *c, int type, int mode);
+inline Symbol *command_sym(Command *c, int type, int mode) {
+  // A parameter, named in its subroutine, is at its place in the innermost
+  // list: the parameters come first there, under names of their own, so
+  // the symbol found there is the first of its name and type.
+  if (int k = c->frame_pos) {
+    if (symhead != symroot && infolevel < L_DEBUG && mode != SYM_FIND_OUTER) {
+      Symbol *s = symhead->first;
+      while (s && k--) s = s->next;
+      if (s && s->key == c->key && s->type == type && !s->link) return s;
+    }
+  }
+  return command_sym_by_name(c, type, mode);
+}
 // Keys a new command's name, so that get_sym of that very text (c->name,
 // which is never released) finds its key without measuring or comparing.
 void key_command_name(Command *c);
