@@ -24,8 +24,13 @@ Command *search_label(const char *name, int flags);
 void reshufflestack(void);
 
 // Pops the entries from the top down to `last` at once, n of them, as n
-// pops would (the caller has taken what they hold).
-void pop_entries(StackEntry *last, int n);
+// pops would (the caller has taken what they hold). Inline: the call ops
+// run it on every return.
+extern int popped_since_push;
+inline void pop_entries(StackEntry *last, int n) {
+  stackhead = last;
+  popped_since_push += n;
+}
 // A popped string entry into a string variable, as POPSTRSYM stores it.
 void store_popped_string(Symbol *s, StackEntry *e);
 // A new local of the command's name and type in the innermost list, which

@@ -36,7 +36,7 @@ void init_stack(void) {
 
 // Entries popped since the last push: they lie right above stackhead, and a
 // push ends their validity.
-static int popped_since_push;
+int popped_since_push;
 
 static inline void release_text(StackEntry *e) {
   if (owns_string(e->kind) && e->text && !is_borrowed(e)) my_free(e->text);
@@ -303,11 +303,6 @@ void run::pushstrsym(Command *c) { push_string_copy(sym_string(var_ref(c, sySTRI
 void run::popstrsym(Command *c) {
   Symbol *s = var_ref(c, sySTRING);
   store_popped_string(s, pop(stSTRING));
-}
-
-void pop_entries(StackEntry *last, int n) {
-  stackhead = last;
-  popped_since_push += n;
 }
 
 void store_popped_string(Symbol *s, StackEntry *e) {
