@@ -349,6 +349,19 @@ void freesym(Symbol *s) {
   error(L_DEBUG, strf("removed symbol list with %d symbols", n));
 }
 
+// Unlinks the innermost list l, whose contents are freed already; its
+// records and the list itself are reused by the next ones made.
+static inline void release_list(SymbolList *l) {
+  if (l->last) {
+    l->last->next = free_symbols;
+    free_symbols = l->first;
+  }
+  symhead = l->outer;
+  symhead->inner = nullptr;
+  l->outer = free_lists;
+  free_lists = l;
+}
+
 void popsymlist(void) {
   SymbolList *l = symhead;
   if (l == symroot) return;  // the global list is never released
@@ -357,15 +370,8 @@ void popsymlist(void) {
     if (s->link || s->type != syNUMBER || infolevel >= L_DEBUG) free_contents(s);
     n++;
   }
-  if (l->last) {  // the records are reused by the next symbols made
-    l->last->next = free_symbols;
-    free_symbols = l->first;
-  }
   if (infolevel >= L_DEBUG) report_removed(n);
-  symhead = l->outer;
-  symhead->inner = nullptr;
-  l->outer = free_lists;
-  free_lists = l;
+  release_list(l);
 }
 
 void link_symbols(Symbol *alias, Symbol *target) {
@@ -392,12 +398,7 @@ Symbol *new_local(Command *c, int type) {
   SymbolList *l = symhead;
   if (l == symroot || infolevel >= L_DEBUG) return create_local(command_key(c), type);
   Symbol *s = create_keyed(type, command_key(c));
-  if (l->last)
-    l->last->next = s;
-  else
-    l->first = s;
-  l->last = s;
-  l->count++;
+  append_symbol(l, s);
   return s;
 }
 
@@ -431,20 +432,12 @@ void push_frame(SymKey *const *keys, const int *types, int n, Symbol **made) {
 void pop_frame(void) {
   SymbolList *l = symhead;
   if (l == symroot || infolevel >= L_DEBUG) return popsymlist();
-  Symbol *first = l->first;
-  for (Symbol *s = first; s; s = s->next)
+  for (Symbol *s = l->first; s; s = s->next)
     if (s->link || s->type != syNUMBER) {
       free_frame_contents(s);
       break;
     }
-  if (first) {
-    l->last->next = free_symbols;
-    free_symbols = first;
-  }
-  symhead = l->outer;
-  symhead->inner = nullptr;
-  l->outer = free_lists;
-  free_lists = l;
+  release_list(l);
 }
 
 void run::makelocal(Command *c) {
