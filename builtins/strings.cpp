@@ -144,9 +144,10 @@ static inline uint64_t case_word(uint64_t w, uint64_t first, uint64_t beyond) {
   return w ^ (((from & ~past & ~w) & high) >> 2);
 }
 
-static const struct CaseMaps {
-  unsigned char upper[256], lower[256];
-  CaseMaps() {
+// built by the compiler, not at every start
+static constexpr struct CaseMaps {
+  unsigned char upper[256]{}, lower[256]{};
+  constexpr CaseMaps() {
     for (int c = 0; c < 256; c++) {
       upper[c] = (unsigned char)(c >= 'a' && c <= 'z' ? c - 32 : c);
       lower[c] = (unsigned char)(c >= 'A' && c <= 'Z' ? c + 32 : c);
