@@ -62,6 +62,8 @@ const char *USAGE =
     "  drop NAME FILE...                quit         open FILE\n"
     "  wait message TEXT                the program has received a message\n"
     "                                   containing TEXT (since the last wait)\n"
+    "  wait handled TEXT                the same, and it has asked message$ for\n"
+    "                                   the next one (done with that one)\n"
     "  wait widget NAME                 the widget exists and is shown\n"
   "  wait mouse NAME                  the program has read the mouse of the view\n"
   "  wait keyboard NAME               (mouse message$) or its keys (keyboard\n"
@@ -94,6 +96,9 @@ std::atomic<bool> in_action{false};
 std::mutex log_lock;
 std::string received;
 size_t read_upto = 0;
+// How much of it had been handed over when the program last asked for more:
+// a program that asks again is done with everything before.
+size_t asked_after = 0;
 
 // The keyboard and mouse polls of views, numbered from 1 as they begin:
 // for each kind and view ("mouse pad"), the number of the latest poll that
@@ -121,6 +126,10 @@ class DriveInterface : public ZubInterface {
  public:
   DriveInterface(int argc, char **argv) : ZubInterface(argc, argv, readSignature(argc, argv)) {}
   std::string GetMessageString() override {
+    {
+      std::lock_guard<std::mutex> g(log_lock);
+      asked_after = received.size();
+    }
     std::string m = ZubInterface::GetMessageString();
     std::lock_guard<std::mutex> g(log_lock);
     received += m;
@@ -407,13 +416,14 @@ void perform(const Step &s) {
     steady = true;
   }
   std::string why;
-  if (verb == "wait" && a.Word(1) == "message") {
+  if (verb == "wait" && (a.Word(1) == "message" || a.Word(1) == "handled")) {
     std::string want = rest_after(s.text, 2);
+    bool handled = a.Word(1) == "handled";
     for (;;) {
       {
         std::lock_guard<std::mutex> g(log_lock);
         size_t at = received.find(want, read_upto);
-        if (at != std::string::npos) {
+        if (at != std::string::npos && (!handled || asked_after >= at + want.size())) {
           read_upto = at + want.size();
           return;
         }
