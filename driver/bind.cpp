@@ -56,10 +56,14 @@ static size_t gui_size;
 
 // ------------------------------------------------------------ own file
 
+// Our own file, opened by find_interpreter when it proves the path
+// readable; isbound looks at it through the same descriptor and closes it.
+static int own_fd = -1;
+
 static bool readable(const std::string &path) {
-  FILE *f = fopen(path.c_str(), "r");
-  if (!f) return false;
-  fclose(f);
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  own_fd = fd;
   return true;
 }
 
@@ -67,12 +71,8 @@ char *find_interpreter(const char *argv0) {
   // The kernel knows our executable; the name we were started with can be
   // anything the caller chose, and a file of that name in the current
   // directory need not be us.
-  char buf[PATH_MAX + 1];
-  ssize_t n = readlink("/proc/self/exe", buf, PATH_MAX);
-  if (n > 0) {
-    buf[n] = 0;
-    if (readable(buf)) return my_strdup(buf);
-  }
+  const std::string &exe = executable_path();
+  if (!exe.empty() && readable(exe)) return my_strdup(exe.c_str());
   if (!argv0) argv0 = "";
   if (readable(argv0)) return my_strdup(argv0);
   if (!strchr(argv0, '/')) {
@@ -95,33 +95,30 @@ char *find_interpreter(const char *argv0) {
   return my_strdup(argv0);
 }
 
-// Reads the trailer at the end of our own file; on success keeps the
-// appended program text and the size of the plain interpreter.
-static bool read_layout(FILE *f, off_t size);
+namespace {
+// Bytes of a file of `size` bytes, or of a text in memory (no `look`).
+struct FileBytes {
+  int fd;
+  off_t size;
+  const ElfSections *look;
+  const char *text;
 
-// Whether the cookie stands near the end of the file, as after a bind.
-static bool cookie_near_end(FILE *f, off_t size) {
-  char tail[2 * 64];
-  off_t from = size > (off_t)sizeof tail ? size - (off_t)sizeof tail : 0;
-  if (fseeko(f, from, SEEK_SET) != 0) return false;
-  size_t n = fread(tail, 1, sizeof tail, f);
-  return std::search(tail, tail + n, cookie, cookie + 24) != tail + n;
-}
+  // n bytes from `at`, or null when they cannot be read
+  const char *get(off_t at, size_t n, std::string &spare) const {
+    if (!look) return text + at;
+    return look->bytes(fd, at, n, spare);
+  }
+};
+}  // namespace
 
-// 1: a program is appended; 0: none; -1: the cookie is there but the
-// layout around it does not hold (a cut or altered file).
-static int read_trailer(FILE *f) {
-  if (fseeko(f, 0, SEEK_END) != 0) return 0;
-  off_t size = ftello(f);
-  if (read_layout(f, size)) return 1;
-  return cookie_near_end(f, size) ? -1 : 0;
-}
-
-static bool read_layout(FILE *f, off_t size) {
+// Reads the trailer at the end of the bytes; on success keeps the appended
+// program text and the size of the plain interpreter.
+static bool read_layout(const FileBytes &f) {
+  off_t size = f.size;
   if (size < (off_t)(trailer_len + end_part_len)) return false;
-  char tail[64];
-  if (fseeko(f, size - (off_t)trailer_len, SEEK_SET) != 0 || fread(tail, 1, trailer_len, f) != trailer_len)
-    return false;
+  std::string spare;
+  const char *tail = f.get(size - (off_t)trailer_len, trailer_len, spare);
+  if (!tail) return false;
   if (memcmp(tail, "rem ", 4) != 0 || tail[12] != '\n') return false;
   if (memcmp(tail + count_line_len, "rem ", 4) != 0 || memcmp(tail + count_line_len + 4, cookie, 24) != 0 ||
       tail[trailer_len - 1] != '\n')
@@ -133,8 +130,10 @@ static bool read_layout(FILE *f, off_t size) {
   }
   off_t start = size - (off_t)trailer_len - (off_t)end_part_len - count;
   if (start < 0) return false;
-  std::string text((size_t)(count + (off_t)end_part_len), '\0');
-  if (fseeko(f, start, SEEK_SET) != 0 || fread(&text[0], 1, text.size(), f) != text.size()) return false;
+  size_t n = (size_t)(count + (off_t)end_part_len);
+  const char *at = f.get(start, n, spare);
+  if (!at) return false;
+  std::string text(at, n);
   if (text.compare(text.size() - end_part_len, end_part_len, end_part) != 0) return false;
   // bind always writes the start of a library or of the main program first,
   // and the markers before the main program
@@ -142,6 +141,21 @@ static bool read_layout(FILE *f, off_t size) {
   appended.swap(text);
   interpreter_size = start;
   return true;
+}
+
+// Whether the cookie stands near the end of the bytes, as after a bind.
+static bool cookie_near_end(const FileBytes &f) {
+  off_t from = f.size > 2 * 64 ? f.size - 2 * 64 : 0;
+  std::string spare;
+  const char *tail = f.get(from, (size_t)(f.size - from), spare);
+  return tail && memmem(tail, (size_t)(f.size - from), cookie, 24) != nullptr;
+}
+
+// 1: a program is appended; 0: none; -1: the cookie is there but the
+// layout around it does not hold (a cut or altered file).
+static int read_trailer(const FileBytes &f) {
+  if (read_layout(f)) return 1;
+  return cookie_near_end(f) ? -1 : 0;
 }
 
 // A bound program that cannot be read as it was written ends the run.
@@ -154,24 +168,22 @@ static void damaged_bound_program(void) {
 // notes where a GUI library lies. A section that is there but cannot be
 // read is a damaged program, never a reason to run as a plain interpreter
 // that takes the words as options.
-static bool read_program_section(FILE *f) {
+static bool read_program_section(int fd, const ElfSections &look) {
   off_t at;
   size_t size;
-  if (!elf_find_section(fileno(f), program_section, at, size)) {
+  if (!look.find(program_section, at, size)) {
     // our own file cut short: the section table, and with it the program,
     // is lost
-    if (elf_table_cut(fileno(f))) damaged_bound_program();
+    if (look.table_cut) damaged_bound_program();
     return false;
   }
-  std::string data(size, '\0');
-  bool ok = fseeko(f, at, SEEK_SET) == 0 && fread(&data[0], 1, size, f) == size;
-  FILE *m = ok ? fmemopen(&data[0], size, "rb") : nullptr;
-  ok = m && read_trailer(m) == 1;
-  if (m) fclose(m);
+  std::string spare;
+  const char *data = look.bytes(fd, at, size, spare);
+  bool ok = data && read_trailer(FileBytes{-1, (off_t)size, nullptr, data}) == 1;
   if (!ok) damaged_bound_program();
   in_section = true;
   interpreter_size = -1;
-  if (!elf_find_section(fileno(f), gui_section, gui_offset, gui_size)) gui_size = 0;
+  if (!look.find(gui_section, gui_offset, gui_size)) gui_size = 0;
   return true;
 }
 
@@ -193,21 +205,26 @@ bool program_uses_gui(void) {
   return false;
 }
 
+// One look at our own file: its section table, and its last bytes for a
+// program appended after it.
 int isbound(void) {
   if (!interpreter_path || !*interpreter_path) error(L_FATAL, "interpreter_path is not set !");
   size_t embedded_len = 0;
   bool embedded = embedded_program(&embedded_len) != nullptr;
-  FILE *f = fopen(interpreter_path, "rb");
-  if (!f) {
+  int fd = own_fd >= 0 ? own_fd : open(interpreter_path, O_RDONLY | O_CLOEXEC);
+  own_fd = -1;
+  if (fd < 0) {
     error(L_WARNING, strf("Couldn't open '%s' to check, if it is bound: %s", interpreter_path, strerror(errno)));
   } else {
-    if (read_program_section(f)) {
-      fclose(f);
+    ElfSections look;
+    look.read(fd);
+    if (read_program_section(fd, look)) {
+      close(fd);
       carried = 1;
       return 1;
     }
-    int appended_here = read_trailer(f);
-    fclose(f);
+    int appended_here = read_trailer(FileBytes{fd, look.size, &look, nullptr});
+    close(fd);
     if (appended_here < 0) damaged_bound_program();
     if (appended_here) {
       carried = 1;

@@ -4,6 +4,8 @@
 
 #include "../engine/zub.h"
 
+#include <elf.h>
+#include <memory>
 #include <string>
 #include <vector>
 #include <sys/types.h>
@@ -45,6 +47,7 @@ extern int isparsed;
 extern int in_keyboard_child;
 
 // Folders of the installation (driver/paths.cpp).
+const std::string &executable_path(void);  // the running executable, "" when unknown
 std::string executable_directory(void);
 std::string installed_library_directory(void);
 std::string installed_doc_directory(void);
@@ -64,16 +67,35 @@ struct LibraryFolder {
 std::vector<LibraryFolder> library_folders(const std::string &given);
 extern std::vector<std::string> library_search;  // set at start-up
 
-// ELF sections of an executable (driver/elf.cpp). elf_find_section gives
-// where the section `name` of the open file lies (false when it has none or
-// the file is no ELF file this interpreter reads). elf_with_sections makes
-// `out`, the file `in` with the sections of `add` (name, contents) in place
-// of any of its sections whose names begin with `own_prefix`; false when
-// `in` is no such ELF file.
-bool elf_find_section(int fd, const char *name, off_t &offset, size_t &size);
-// true when the file is an ELF file whose section table runs past its end:
-// a cut file
-bool elf_table_cut(int fd);
+// ELF sections of an executable (driver/elf.cpp). ElfSections::read takes
+// one look at the open file: its size, its ELF header, its section table and
+// names; false when the file cannot be read. A file that is no ELF file this
+// interpreter reads has no sections; table_cut tells one whose section table
+// runs past its end (a cut file). find gives where the section `name` lies
+// (false when there is none or it lies outside the file); bytes gives `n`
+// bytes of the file from `at`: inside what the look read when it holds
+// them, else read into `spare` (null when they cannot be read, or with no
+// descriptor, fd < 0).
+struct ElfSections {
+  off_t size = 0;
+  bool table_cut = false;
+  std::vector<Elf64_Shdr> headers;
+  const char *names = nullptr;
+  size_t names_size = 0;
+  std::unique_ptr<char[]> tail;  // the bytes read at the table: from tail_at to its end
+  size_t tail_size = 0;
+  off_t tail_at = 0;
+
+  bool read(int fd);
+  bool find(const char *name, off_t &offset, size_t &length) const;
+  const char *bytes(int fd, off_t at, size_t n, std::string &spare) const;
+
+ private:
+  std::string names_read;  // the names, when they lie outside the tail
+};
+// elf_with_sections makes `out`, the file `in` with the sections of `add`
+// (name, contents) in place of any of its sections whose names begin with
+// `own_prefix`; false when `in` is no such ELF file.
 bool elf_with_sections(const std::string &in, const std::vector<std::pair<std::string, std::string>> &add,
                        const char *own_prefix, std::string &out);
 

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <elf.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -45,39 +47,69 @@ std::string section_name(const std::string &names, Elf64_Word at) {
 
 }  // namespace
 
-bool elf_find_section(int fd, const char *name, off_t &offset, size_t &size) {
+bool ElfSections::read(int fd) {
+  *this = ElfSections();
+  struct stat st;
+  if (fstat(fd, &st) != 0) return false;
+  size = st.st_size;
   unsigned char h[sizeof(Elf64_Ehdr)];
   Elf64_Ehdr eh;
-  off_t file_size = lseek(fd, 0, SEEK_END);
-  if (file_size < 0 || !read_at(fd, 0, h, sizeof h) || !header_of(h, sizeof h, eh) ||
-      !table_fits(eh, (unsigned long long)file_size))
+  if (!read_at(fd, 0, h, sizeof h) || !header_of(h, sizeof h, eh)) return true;
+  if (!table_fits(eh, (unsigned long long)size)) {
+    table_cut = true;
+    return true;
+  }
+  // The linker and bind both write the section names just before the
+  // table, and the table ends the file unless something was appended: one
+  // read of the table and the 4 KB before it usually holds all of them.
+  unsigned long long table_end = eh.e_shoff + (unsigned long long)eh.e_shnum * sizeof(Elf64_Shdr);
+  tail_at = eh.e_shoff > 1024 ? (off_t)eh.e_shoff - 1024 : 0;
+  tail_size = (size_t)(table_end - (unsigned long long)tail_at);
+  tail.reset(new char[tail_size]);
+  if (!read_at(fd, tail_at, tail.get(), tail_size)) {
+    tail_size = 0;
     return false;
-  std::vector<Elf64_Shdr> sh(eh.e_shnum);
-  if (!read_at(fd, (off_t)eh.e_shoff, sh.data(), sh.size() * sizeof(Elf64_Shdr))) return false;
-  const Elf64_Shdr &strs = sh[eh.e_shstrndx];
-  if (strs.sh_offset > (unsigned long long)file_size || strs.sh_size > (unsigned long long)file_size - strs.sh_offset ||
-      strs.sh_size > (1u << 20))
+  }
+  headers.resize(eh.e_shnum);
+  memcpy(headers.data(), tail.get() + (eh.e_shoff - (unsigned long long)tail_at), headers.size() * sizeof(Elf64_Shdr));
+  const Elf64_Shdr &strs = headers[eh.e_shstrndx];
+  if (strs.sh_offset > (unsigned long long)size || strs.sh_size > (unsigned long long)size - strs.sh_offset ||
+      strs.sh_size > (1u << 20)) {
+    headers.clear();
+    return true;
+  }
+  names = bytes(fd, (off_t)strs.sh_offset, (size_t)strs.sh_size, names_read);
+  names_size = (size_t)strs.sh_size;
+  if (!names) {
+    headers.clear();
     return false;
-  std::string names(strs.sh_size, '\0');
-  if (!read_at(fd, (off_t)strs.sh_offset, &names[0], names.size())) return false;
-  for (const Elf64_Shdr &s : sh) {
-    if (s.sh_type == SHT_NOBITS || section_name(names, s.sh_name) != name) continue;
-    if (s.sh_size == 0 || s.sh_offset > (unsigned long long)file_size ||
-        s.sh_size > (unsigned long long)file_size - s.sh_offset)
+  }
+  return true;
+}
+
+const char *ElfSections::bytes(int fd, off_t at, size_t n, std::string &spare) const {
+  if (at >= tail_at && (unsigned long long)(at - tail_at) <= tail_size && n <= tail_size - (size_t)(at - tail_at))
+    return tail.get() + (at - tail_at);
+  if (fd < 0) return nullptr;
+  spare.resize(n);
+  return n == 0 || read_at(fd, at, &spare[0], n) ? spare.data() : nullptr;
+}
+
+bool ElfSections::find(const char *name, off_t &offset, size_t &length) const {
+  size_t want = strlen(name);
+  for (const Elf64_Shdr &s : headers) {
+    // the name at sh_name ends at a zero byte or at the end of the names
+    if (s.sh_type == SHT_NOBITS || s.sh_name >= names_size || want > names_size - s.sh_name) continue;
+    const char *at = names + s.sh_name;
+    if (at[0] != name[0] || memcmp(at, name, want) != 0 || (want < names_size - s.sh_name && at[want] != 0))
+      continue;
+    if (s.sh_size == 0 || s.sh_offset > (unsigned long long)size || s.sh_size > (unsigned long long)size - s.sh_offset)
       return false;
     offset = (off_t)s.sh_offset;
-    size = (size_t)s.sh_size;
+    length = (size_t)s.sh_size;
     return true;
   }
   return false;
-}
-
-bool elf_table_cut(int fd) {
-  unsigned char h[sizeof(Elf64_Ehdr)];
-  Elf64_Ehdr eh;
-  off_t file_size = lseek(fd, 0, SEEK_END);
-  return file_size >= 0 && read_at(fd, 0, h, sizeof h) && header_of(h, sizeof h, eh) &&
-         !table_fits(eh, (unsigned long long)file_size);
 }
 
 bool elf_with_sections(const std::string &in, const std::vector<std::pair<std::string, std::string>> &add,

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <vector>
 #include <pthread.h>
 #include <sys/random.h>
@@ -43,7 +44,11 @@ int bison_trace;
 int in_keyboard_child;
 
 static time_t compilation_start, compilation_end, execution_end;
-static FILE *main_file;  // the program file once opened
+static FILE *main_file;  // the program file once opened, when it is no regular file
+// A regular program file is read whole when it is opened, and closed.
+static bool main_text_read;
+static std::unique_ptr<char[]> main_text;
+static size_t main_text_len;
 
 static const char *notice =
     "  Copyright (c) 2026 the zub developers.\n"
@@ -162,6 +167,61 @@ static void option_error(const char *text) {
 
 static void add_argument(const char *word) { zubargv[zubargc++] = my_strdup(word); }
 
+// Opens the program file. A regular file is read whole at once, through one
+// descriptor, and closed; anything else (a pipe, a terminal) stays open for
+// the scanner, which reads it as it comes. False, with errno, when it
+// cannot be opened or is a folder.
+static bool open_program_file(const char *name) {
+  int fd = open(name, O_RDONLY);
+  if (fd < 0) return false;
+  struct stat st;
+  bool known = fstat(fd, &st) == 0;
+  bool regular = known && S_ISREG(st.st_mode);
+  if (known && S_ISDIR(st.st_mode)) {
+    // a folder opens for reading but yields no text
+    close(fd);
+    errno = EISDIR;
+    return false;
+  }
+  if (regular) {
+    size_t size = st.st_size > 0 ? (size_t)st.st_size : 0;
+    size_t room = size + 4096;  // for a file that grew since
+    std::unique_ptr<char[]> t(new char[room]);
+    size_t got = 0;
+    bool failed = false;
+    for (;;) {
+      if (got == room) {
+        std::unique_ptr<char[]> more(new char[room * 2]);
+        memcpy(more.get(), t.get(), got);
+        t.swap(more);
+        room *= 2;
+      }
+      size_t want = room - got;
+      ssize_t n = read(fd, t.get() + got, want);
+      if (n < 0 && errno == EINTR) {
+        if (signal_arrived) act_on_signal();
+        continue;
+      }
+      if (n < 0) failed = true;
+      if (n <= 0) break;
+      got += (size_t)n;
+      if ((size_t)n < want && got >= size) break;  // the end the size told of
+    }
+    if (!failed) {
+      main_text.swap(t);
+      main_text_len = got;
+      main_text_read = true;
+      close(fd);
+      return true;
+    }
+    // the scanner reads it again and reports the failure as for any input
+    lseek(fd, 0, SEEK_SET);
+  }
+  main_file = fdopen(fd, "r");
+  if (!main_file) close(fd);
+  return main_file != nullptr;
+}
+
 void parse_arguments(int argc, char **argv) {
   // argv[1] may hold several options (as from a "#!/usr/bin/zub -i note"
   // line, which the system hands over as one word): split it at blanks.
@@ -246,14 +306,13 @@ void parse_arguments(int argc, char **argv) {
       i--;  // the same word is examined once more, now as the file word
     } else if (!print_docu && w[0] == '-') {
       option_error(strf("unknown or ambigous option '%s' (type 'zub -help' for help)", w).c_str());
-    } else if (is_bound || main_file || explicit_text) {
+    } else if (is_bound || main_file || main_text_read || explicit_text) {
       // the program's first argument: every word after it is one too
       add_argument(w);
       all_args = true;
     } else {
       if (!main_file_name) main_file_name = my_strdup(w);
-      main_file = open_file(main_file_name, "r");
-      if (!main_file) {
+      if (!open_program_file(main_file_name)) {
         error_with_line(L_ERROR, strf("could not open '%s': %s", main_file_name, strerror(errno)).c_str(), -1);
         endreason = ENDED_BY_ERROR;
         exitcode = 1;
@@ -271,10 +330,11 @@ void parse_arguments(int argc, char **argv) {
 
   interactive = 0;
   FILE *source = nullptr;
+  std::string file_word = main_file_name ? main_file_name : "";  // the word the program file was opened by
   if (is_bound) {
     my_free(main_file_name);
     main_file_name = my_strdup(interpreter_path);
-  } else if (!main_file && !explicit_text) {
+  } else if (!main_file && !main_text_read && !explicit_text) {
     interactive = 1;
     source = stdin;
     my_free(main_file_name);
@@ -287,7 +347,14 @@ void parse_arguments(int argc, char **argv) {
     main_file_name = my_strdup("command line");
   }
   zi_SetMainFileName(main_file_name, zub);
-  open_main(source, explicit_text, main_file_name);
+  bool from_text = main_text_read && !explicit_text;
+  zi_ChooseSignature(argc, argv, from_text ? file_word.c_str() : nullptr, main_text.get(), main_text_len, zub);
+  if (from_text) {
+    open_main_bytes(main_text.get(), main_text_len, main_file_name);
+    main_text.reset();  // the scanner holds its own copy
+  } else {
+    open_main(source, explicit_text, main_file_name);
+  }
 }
 
 // Two runs started within the same second must not draw the same numbers:
@@ -383,7 +450,8 @@ int mmain(int argc, char **argv, ZubInterface *application) {
   if (errorlevel > L_ERROR) create_docu_array();
 
   add_command(END, nullptr);
-  error(L_NOTE, strf("read %d line(s) and generated %d command(s)", yylineno, commandcount));
+  // the notes are formatted only when they are shown
+  if (infolevel >= L_NOTE) error(L_NOTE, strf("read %d line(s) and generated %d command(s)", yylineno, commandcount));
   compilation_end = time(nullptr);
 
   if (to_bind) {
@@ -408,11 +476,13 @@ int mmain(int argc, char **argv, ZubInterface *application) {
     run_it(zub);
   }
   program_state = STATE_FINISHED;
-  error(L_NOTE, strf("%d debug(s), %d note(s), %d warning(s), %d error(s)", debug_count, note_count,
-                     warning_count, error_count));
-  execution_end = time(nullptr);
-  error(L_NOTE, strf("compilation time %g second(s), execution %g", (double)(compilation_end - compilation_start),
-                     (double)(execution_end - compilation_end)));
+  if (infolevel >= L_NOTE) {
+    error(L_NOTE, strf("%d debug(s), %d note(s), %d warning(s), %d error(s)", debug_count, note_count,
+                       warning_count, error_count));
+    execution_end = time(nullptr);
+    error(L_NOTE, strf("compilation time %g second(s), execution %g", (double)(compilation_end - compilation_start),
+                       (double)(execution_end - compilation_end)));
+  }
   end_it();
 }
 

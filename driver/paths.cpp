@@ -15,16 +15,24 @@
 #define ZUB_DOCDIR "/usr/local/share/doc/zub"
 #endif
 
+// The kernel's name for the running executable, asked once: the folders of
+// the installation, the GUI library and the bound-program check all start
+// from it. Empty when the system does not say.
+const std::string &executable_path(void) {
+  static const std::string path = [] {
+    char buf[PATH_MAX + 1];
+    ssize_t n = readlink("/proc/self/exe", buf, PATH_MAX);
+    return n > 0 ? std::string(buf, (size_t)n) : std::string();
+  }();
+  return path;
+}
+
 std::string executable_directory(void) {
-  char buf[PATH_MAX + 1];
-  ssize_t n = readlink("/proc/self/exe", buf, PATH_MAX);
-  if (n <= 0) return "";
-  buf[n] = 0;
-  char *slash = strrchr(buf, '/');
-  if (!slash) return "";
-  if (slash == buf) return "/";
-  *slash = 0;
-  return buf;
+  const std::string &path = executable_path();
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return "";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
 }
 
 static bool is_directory(const std::string &path) {

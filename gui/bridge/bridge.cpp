@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "zubinterface.h"
@@ -11,7 +12,8 @@
 static ZubInterface *the_app;
 
 ZubInterface *zub_application(int argc, char **argv) {
-  if (!the_app) the_app = new ZubInterface(argc, argv, readSignature(argc, argv));
+  // the signature is chosen by the interpreter once it has read the program
+  if (!the_app) the_app = new ZubInterface(argc, argv, default_signature());
   return the_app;
 }
 
@@ -32,6 +34,15 @@ void zi_exit(int code, ZubInterface *app) {
 
 void zi_SetMainFileName(const char *name, ZubInterface *app) {
   if (app) app->SetMainFileName(name);
+}
+
+void zi_ChooseSignature(int argc, char **argv, const char *file, const char *text, size_t len, ZubInterface *app) {
+  if (!app) return;
+  const char *word = signature_word(argc, argv);
+  if (word && file && text && !strcmp(word, file))
+    app->SetSignature(signature_in(text, len));
+  else
+    app->SetSignature(readSignature(argc, argv));
 }
 
 std::string zi_GetApplicationDirectory(ZubInterface *app) {

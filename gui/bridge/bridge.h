@@ -16,6 +16,10 @@ void zub_set_application(ZubInterface *app);
 void zub_main_loop(void);  // runs on the main thread until the program ends
 [[noreturn]] void zi_exit(int code, ZubInterface *app);
 void zi_SetMainFileName(const char *name, ZubInterface *app);
+// The application signature, chosen once the program file is read: from
+// its text when the word the signature is read from names that file
+// (`text` then holds it, `len` bytes), else by reading that word's file.
+void zi_ChooseSignature(int argc, char **argv, const char *file, const char *text, size_t len, ZubInterface *app);
 std::string zi_GetApplicationDirectory(ZubInterface *app);
 void zi_SetCurrentLineNumber(int line, const char *file, ZubInterface *app);
 

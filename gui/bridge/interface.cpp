@@ -23,7 +23,7 @@ char *refsRec;
 
 // ------------------------------------------------------------ signature
 
-static const char *default_signature = "application/x-vnd.zub-app";
+static const char *default_mime = "application/x-vnd.zub-app";
 
 static const char *find_nocase(const char *hay, const char *needle) {
   size_t n = strlen(needle);
@@ -32,42 +32,48 @@ static const char *find_nocase(const char *hay, const char *needle) {
   return nullptr;
 }
 
+std::string default_signature(void) { return default_mime; }
+
+const char *signature_word(int argc, char **argv) {
+  for (int i = 1; i < argc; i++)
+    if (argv[i][0] != '-') return argv[i];
+  return nullptr;
+}
+
+std::string signature_in(const char *text, size_t len) {
+  // the text ends at its first zero byte or after its first kilobyte
+  std::string head(text, strnlen(text, len < 1024 ? len : 1024));
+  const char *m = find_nocase(head.c_str(), "MIMETYPE");
+  if (!m) return default_mime;
+  const char *q1 = strchr(m, '"');
+  if (!q1) return default_mime;
+  const char *q2 = strchr(q1 + 1, '"');
+  if (!q2) return default_mime;
+  return std::string(q1 + 1, (size_t)(q2 - q1 - 1));
+}
+
 std::string readSignature(int argc, char **argv) {
-  std::string sig = default_signature;
-  const char *file = nullptr;
-  for (int i = 1; i < argc; i++) {
-    if (argv[i][0] != '-') {
-      file = argv[i];
-      break;
-    }
-  }
-  if (!file) return sig;
+  const char *file = signature_word(argc, argv);
+  if (!file) return default_mime;
   // Only a regular file is read: opening a pipe or FIFO would block, or
   // disturb the writer the interpreter is about to read from.
   struct stat st;
-  if (stat(file, &st) != 0 || !S_ISREG(st.st_mode)) return sig;
+  if (stat(file, &st) != 0 || !S_ISREG(st.st_mode)) return default_mime;
   int fd = open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return sig;
+  if (fd < 0) return default_mime;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
-    return sig;
+    return default_mime;
   }
-  char buf[1025];
+  char buf[1024];
   size_t got = 0;
-  while (got < 1024) {
-    ssize_t n = read(fd, buf + got, 1024 - got);
+  while (got < sizeof buf) {
+    ssize_t n = read(fd, buf + got, sizeof buf - got);
     if (n <= 0) break;
     got += (size_t)n;
   }
   close(fd);
-  buf[got] = 0;  // the text also ends at the first zero byte
-  const char *m = find_nocase(buf, "MIMETYPE");
-  if (!m) return sig;
-  const char *q1 = strchr(m, '"');
-  if (!q1) return sig;
-  const char *q2 = strchr(q1 + 1, '"');
-  if (!q2) return sig;
-  return std::string(q1 + 1, (size_t)(q2 - q1 - 1));
+  return signature_in(buf, got);
 }
 
 // ------------------------------------------------------------ object

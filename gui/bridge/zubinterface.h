@@ -48,6 +48,9 @@ class ZubInterface : public ZubGuiHost {
   void MainLoop();
 
   const std::string &Signature() const { return signature; }
+  // set by the interpreter once it has read the program, before any GUI
+  // statement runs
+  void SetSignature(const std::string &sig) { signature = sig; }
   int CurrentLine() const { return currentLine; }
   const std::string &CurrentFileName() const { return currentFileName; }
 
@@ -80,8 +83,16 @@ class ZubInterface : public ZubGuiHost {
   void *library = nullptr;
 };
 
-// The signature of the program named on the command line (see readSignature).
+// The application signature: the text between the two double quotes that
+// follow the word MIMETYPE (in any case) within the first kilobyte of the
+// file named by the first command-line word that is no option, else the
+// default. readSignature reads that file (only a regular one);
+// signature_in scans a text already read; signature_word is that word,
+// null when there is none.
 std::string readSignature(int argc, char **argv);
+std::string signature_in(const char *text, size_t len);
+const char *signature_word(int argc, char **argv);
+std::string default_signature(void);
 // The path of the last file handed to the application (owned); null
 // until one arrives.
 extern char *refsRec;
