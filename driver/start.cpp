@@ -1,6 +1,7 @@
 // Process start-up: runs the interpreter on its own thread,
 // "ZubInterpreter", and keeps the main thread for the GUI event loop.
 #include <fcntl.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -43,7 +44,13 @@ void *interpreter_thread(void *p) {
 int zub_start(int argc, char **argv) {
   static Args args;
   args = {argc, argv};
-  zub_application(argc, argv);  // before the thread: it reads the signature
+  zub_application(argc, argv);
+  // One heap for every thread: the interpreter's first allocation then
+  // makes no heap of its own (a 128 MB reservation and its trimming at
+  // every start), and the drawing records and bitmaps that the interpreter
+  // allocates and the GUI thread frees stay in one place; animating frames
+  // ran faster so, not slower.
+  mallopt(M_ARENA_MAX, 1);
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setstacksize(&attr, 64u << 20);
