@@ -147,8 +147,11 @@ static bool read_layout(const FileBytes &f) {
 static bool cookie_near_end(const FileBytes &f) {
   off_t from = f.size > 2 * 64 ? f.size - 2 * 64 : 0;
   std::string spare;
-  const char *tail = f.get(from, (size_t)(f.size - from), spare);
-  return tail && memmem(tail, (size_t)(f.size - from), cookie, 24) != nullptr;
+  size_t n = (size_t)(f.size - from);
+  const char *tail = f.get(from, n, spare);
+  for (size_t i = 0; tail && i + 24 <= n; i++)
+    if (tail[i] == cookie[0] && memcmp(tail + i, cookie, 24) == 0) return true;
+  return false;
 }
 
 // 1: a program is appended; 0: none; -1: the cookie is there but the
