@@ -205,7 +205,9 @@ static bool open_program_file(const char *name) {
       if (n < 0) failed = true;
       if (n <= 0) break;
       got += (size_t)n;
-      if ((size_t)n < want && got >= size) break;  // the end the size told of
+      // a short read at the size the file gave is its end; a file that
+      // tells no size (as in /proc) is read until a read returns nothing
+      if (size > 0 && (size_t)n < want && got >= size) break;
     }
     if (!failed) {
       main_text.swap(t);
