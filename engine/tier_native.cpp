@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <unordered_map>
 #include <vector>
 
@@ -772,9 +773,16 @@ int tier_native_call(Command *call, const void *entry) {
       return 0;
     }
   }
-  if (!frames) {
-    frames = new NFrame[MAX_FRAMES];
-    regs = new double[MAX_REGS];
+  if (!frames) {  // made once, as large as they may grow: only the pages used are ever touched
+    frames = (NFrame *)std::malloc(sizeof(NFrame) * MAX_FRAMES);
+    regs = (double *)std::malloc(sizeof(double) * MAX_REGS);
+    if (!frames || !regs) {
+      std::free(frames);
+      std::free(regs);
+      frames = nullptr;
+      regs = nullptr;
+      return 0;
+    }
   }
   // the stack reads, from the top: aN .. a1, the marker
   StackEntry *e = stackhead->next;
