@@ -270,6 +270,12 @@ void mark_fixed(void) {
 
 bool tier_fixed(Command *c) { return c && c->tier && ((TierSlot *)c->tier)->fixed; }
 
+TierBlock *tier_block_at(Command *c) { return block_at(c); }
+
+bool tier_testing(void) { return tier_test != TT_OFF; }
+
+bool tier_hand_back(void) { return leave_now(); }
+
 const void **tier_loop_head(Command *skip) { return &slot_of(skip)->ran; }
 
 namespace {
@@ -982,6 +988,17 @@ dispatch:
         if (runnable(target->next)) callee = block_at(target->next);
       }
       TierOp *entry = callee ? callee->ops.data() : nullptr;
+      if (entry && entry->code == T_ENTER) {
+        int done = tier_native_call(c, entry->aux);
+        if (done > 0) {
+          op++;
+          DISPATCH();
+        }
+        if (done < 0) {
+          plain_next = tier_test != TT_OFF;
+          return true;
+        }
+      }
       int ops = entry && entry->code == T_ENTER ? tier_call(c, entry->aux) : 0;
       if (!ops) {
         if (!target) goto plain_op;

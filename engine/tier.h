@@ -387,6 +387,18 @@ int tier_enter(const void *entry);
 // A call of cmd together with the opening commands of T_ENTER's entry: the
 // number of ops of the entry's block to go on past, or 0 (nothing changed).
 int tier_call(Command *call, const void *entry);
+// Runs a call of cmd to the subroutine of T_ENTER's entry in native code
+// (engine/tier_native.cpp) when the subroutine has it: 1 when the call has
+// returned (its value on the stack, the plain run goes on after cmd), -1
+// when control left native code (everything as the plain run has it at
+// `current`, which runs next), 0 when nothing was done.
+int tier_native_call(Command *call, const void *entry);
+// The block that starts at c, translated when first asked for.
+TierBlock *tier_block_at(Command *c);
+// Whether a testing aid of ZUB_TIER_TEST is on, and whether the tier hands
+// back to the plain loop at a command boundary now (a signal, a trace, the aid).
+bool tier_testing(void);
+bool tier_hand_back(void);
 // Runs the closing commands of T_LEAVE's record as one: the call to return
 // after, or null when they must run plain (nothing changed).
 Command *tier_leave(const void *leave);

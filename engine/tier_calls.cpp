@@ -7,47 +7,9 @@
 
 #include "engine.h"
 #include "tier.h"
+#include "tier_calls.h"
 
 namespace {
-
-// A subroutine's opening commands: PUSHSYMLIST, CLEARREFS, NUMPARAM, then per
-// parameter REQUIRE, MAKELOCAL and POPDBLSYM or POPSTRSYM, then REQUIRE of
-// the marker and its POP.
-struct TierParam {
-  int kind;        // stNUMBER or stSTRING, as its REQUIRE wants
-  Command *local;  // its MAKELOCAL
-  Command *store;  // the pop into it
-};
-
-enum { MAX_FAST_PARAMS = 16 };
-
-// The commands whose references a CLEARREFS removes: its chain is complete
-// once the subroutine is compiled, so it is kept as an array. Calls, numparams,
-// locals and labels keep no reference and are left out. A name(...) not yet
-// run may turn out a call or an array element: it stays until it is known.
-struct Named {
-  mutable std::vector<Command *> cmds;
-  mutable std::vector<Command *> pending;  // the name(...) of unknown kind among cmds
-  void clear() const {
-    if (!pending.empty()) settle();
-    for (Command *c : cmds) c->ref = nullptr;
-  }
-  // drops the name(...) that have become calls from both lists
-  [[gnu::noinline]] void settle() const {
-    bool called = false;
-    size_t k = 0;
-    for (Command *c : pending) {
-      if (c->type == CALL || c->type == QCALL) called = true;
-      if (c->type == FUNCTION_OR_ARRAY || c->type == STRINGFUNCTION_OR_ARRAY) pending[k++] = c;
-    }
-    pending.resize(k);
-    if (!called) return;
-    k = 0;
-    for (Command *c : cmds)
-      if (c->type != CALL && c->type != QCALL) cmds[k++] = c;
-    cmds.resize(k);
-  }
-};
 
 void read_named(Named &n, Command *clear) {
   int steps = commandcount;  // a chain is never longer than the list
@@ -58,17 +20,6 @@ void read_named(Named &n, Command *clear) {
     n.cmds.push_back(p);
   }
 }
-
-struct TierEntry {
-  Named named;
-  Command *numparam;
-  TierParam params[MAX_FAST_PARAMS];
-  int n;
-  // the symbols the frame starts with: numparams and the parameters
-  SymKey *keys[MAX_FAST_PARAMS + 1];
-  int types[MAX_FAST_PARAMS + 1];
-  int ops;  // the ops the entry covers: itself and one plain op per command
-};
 
 std::deque<TierEntry> entries;
 
@@ -107,7 +58,7 @@ bool read_entry(Command *c, TierEntry &t, Command **last) {
     t.params[t.n++] = TierParam{kind, local, store};
   }
   if (!is(p, REQUIRE) || !is(p->next, POP)) return false;
-  *last = p->next;
+  *last = t.last = p->next;
   // the subroutine's commands that name a parameter find it at its place
   for (int i = 0; i < t.n; i++)
     for (Command *u : t.named.cmds)

@@ -93,9 +93,15 @@ class Gen:
 
     def stmt(self, depth):
         r = self.r
-        k = r.randrange(22)
+        k = r.randrange(24)
         if k < 3:
             return [f"{r.choice(NUM_VARS)} = {self.num()}"]
+        if k in (22, 23):
+            # subroutines of numbers alone, which run natively
+            call = f"q({r.randrange(5)}, {self.num(1)})"
+            if r.random() < 0.3:
+                call = f"u({self.num(1)}, {self.num(1)}) + q({r.randrange(4)}, q(1, {self.num(2)}))"
+            return [f"for qi = 1 to {r.randrange(1, 12)} : c = c + {call} : next qi", "print c"]
         if k == 3:
             v = r.choice(["s$", "t$"])
             return [f"{v} = {v} + {self.items()}"]
@@ -172,6 +178,44 @@ class Gen:
             return [f"c = c + {call}"]
         return [f"{r.choice(NUM_VARS)} = {r.choice(NUM_VARS)} + {self.num()}"]
 
+    def pnum(self, d=0, calls=True):
+        """A numeric expression of the parameters d and x of q and u."""
+        r = self.r
+        if d >= 3 or r.random() < 0.3:
+            return r.choice(["d", "x", "x", "1", "2", "0", "0.5", "-3"])
+        k = r.randrange(10)
+        if k < 5:
+            op = r.choice(["+", "-", "*", "/", "<", ">", "<=", ">=", "=", "<>"])
+            return f"({self.pnum(d + 1, calls)}{op}{self.pnum(d + 1, calls)})"
+        if k == 5:
+            return f"-{self.pnum(d + 1, calls)}"
+        if k == 6:
+            return f"not ({self.pnum(d + 1, calls)})"
+        if k == 7 and calls and d < 2:
+            return f"q(d - 1, {self.pnum(d + 1, calls)})"
+        if k == 8 and calls and d < 2:
+            return f"u({self.pnum(d + 1, calls)}, {self.pnum(d + 1, calls)})"
+        return f"({self.pnum(d + 1, calls)} + {self.pnum(d + 1, calls)})"
+
+    def native_subs(self):
+        r = self.r
+        body = ["sub q(d, x)", f"  if d <= 0 return {self.pnum(1, False)}"]
+        for _ in range(r.randrange(1, 4)):
+            k = r.randrange(4)
+            if k == 0:
+                body.append(f"  x = {self.pnum()}")
+            elif k == 1:
+                body += [f"  if {self.pnum(1)} then", f"    x = {self.pnum()}", "  else",
+                         f"    return {self.pnum()}", "  endif"]
+            elif k == 2:
+                body.append(f"  if {self.pnum(1)} return {self.pnum()}")
+            else:
+                body += [f"  if {self.pnum(1)} then", f"    x = x + {self.pnum()}", "  endif"]
+        body += [f"  return {self.pnum()}", "end sub",
+                 "sub u(d, x)", f"  if {self.pnum(1, False)} return {self.pnum(1, False)}",
+                 f"  return {self.pnum(0, False)}", "end sub"]
+        return body
+
     def block(self, depth):
         out = []
         for _ in range(self.r.randrange(1, 5)):
@@ -195,7 +239,7 @@ class Gen:
                   "  if n = 2 and a >= b poke \"infolevel\", \"debug\"", "  if not (n >= 1 and n < 5) then",
                   "    poke \"infolevel\", \"warning\"", "    return k + z", "  endif",
                   "  return r(n - 1, left$(p$ + \"r\", 5)) * 2 + k - numparams", "end sub",
-                  "data 1, 2.5, -3, 4, 5, 6, 7, 8, \"rd\""]
+                  "data 1, 2.5, -3, 4, 5, 6, 7, 8, \"rd\""] + self.native_subs()
         return "\n".join(lines) + "\n"
 
 
