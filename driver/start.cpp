@@ -45,11 +45,10 @@ int zub_start(int argc, char **argv) {
   static Args args;
   args = {argc, argv};
   zub_application(argc, argv);
-  // One heap for every thread: the interpreter's first allocation then
-  // makes no heap of its own (a 128 MB reservation and its trimming at
-  // every start), and the drawing records and bitmaps that the interpreter
-  // allocates and the GUI thread frees stay in one place; animating frames
-  // ran faster so, not slower.
+  // One malloc heap for every thread: the interpreter's first allocation
+  // then makes no heap of its own (a 128 MB reservation, trimmed, at every
+  // start). The GUI thread shares it; a drawing program waits on no more
+  // locks for that (the same number of futex calls).
   mallopt(M_ARENA_MAX, 1);
   pthread_attr_t attr;
   pthread_attr_init(&attr);
