@@ -231,6 +231,7 @@ void parse_arguments(int argc, char **argv) {
   // so a script in a folder with a blank in its name still runs.
   static std::vector<std::string> split;  // the words of argv[1], kept for the run
   std::vector<const char *> words;
+  words.reserve((size_t)argc + 8);
   words.push_back(argv[0]);
   if (argc >= 2 && argv[1][0] != '-') {
     for (int i = 1; i < argc; i++) words.push_back(argv[i]);

@@ -25,13 +25,6 @@ char *refsRec;
 
 static const char *default_mime = "application/x-vnd.zub-app";
 
-static const char *find_nocase(const char *hay, const char *needle) {
-  size_t n = strlen(needle);
-  for (; *hay; hay++)
-    if (!strncasecmp(hay, needle, n)) return hay;
-  return nullptr;
-}
-
 std::string default_signature(void) { return default_mime; }
 
 const char *signature_word(int argc, char **argv) {
@@ -42,14 +35,22 @@ const char *signature_word(int argc, char **argv) {
 
 std::string signature_in(const char *text, size_t len) {
   // the text ends at its first zero byte or after its first kilobyte
-  std::string head(text, strnlen(text, len < 1024 ? len : 1024));
-  const char *m = find_nocase(head.c_str(), "MIMETYPE");
-  if (!m) return default_mime;
-  const char *q1 = strchr(m, '"');
-  if (!q1) return default_mime;
-  const char *q2 = strchr(q1 + 1, '"');
-  if (!q2) return default_mime;
-  return std::string(q1 + 1, (size_t)(q2 - q1 - 1));
+  size_t n = 0, end = len < 1024 ? len : 1024;
+  while (n < end && text[n]) n++;
+  static const char word[] = "MIMETYPE";
+  const size_t word_len = sizeof word - 1;
+  for (size_t i = 0; i + word_len <= n; i++) {
+    size_t k = 0;
+    while (k < word_len && (text[i + k] & ~0x20) == word[k]) k++;  // a letter in either case
+    if (k < word_len) continue;
+    size_t q1 = i + word_len;
+    while (q1 < n && text[q1] != '"') q1++;
+    size_t q2 = q1 + 1;
+    while (q2 < n && text[q2] != '"') q2++;
+    if (q2 >= n) return default_mime;
+    return std::string(text + q1 + 1, q2 - q1 - 1);
+  }
+  return default_mime;
 }
 
 std::string readSignature(int argc, char **argv) {
