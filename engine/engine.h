@@ -38,6 +38,8 @@ void store_popped_string(Symbol *s, StackEntry *e);
 Symbol *new_local(Command *c, int type);
 // The key of a command's name, made on first need.
 SymKey *symbol_key(Command *c);
+// The global symbol of a name's key and type, null when there is none yet.
+Symbol *global_symbol(SymKey *key, int type);
 // pushsymlist, then a new symbol in it per key and type, in order (made:
 // the symbols).
 void push_frame(SymKey *const *keys, const int *types, int n, Symbol **made);

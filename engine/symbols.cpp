@@ -404,6 +404,8 @@ Symbol *new_local(Command *c, int type) {
 
 SymKey *symbol_key(Command *c) { return command_key(c); }
 
+Symbol *global_symbol(SymKey *key, int type) { return global_of(key, type); }
+
 // The traced forms of push_frame and pop_frame, out of the way of the fast ones.
 [[gnu::cold, gnu::noinline]] static void push_frame_traced(SymKey *const *keys, const int *types, int n,
                                                             Symbol **made) {

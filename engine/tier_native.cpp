@@ -1,6 +1,6 @@
 // Native calls: a subroutine that only computes with its numeric parameters,
-// branches forward, calls such subroutines and returns a number runs on
-// frames of its own, without symbol lists or value-stack entries.
+// locals and existing global variables, branches forward, calls such
+// subroutines and returns a number runs on frames of its own.
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -57,6 +57,9 @@ enum NCode {
   N_NEG,    // r[d] = -r[a]
   N_NOT,    // r[d] = not r[a]
   N_NOP,
+  N_GLOAD,    // r[d] = global *g
+  N_GSTORE,   // global *g = r[a]
+  N_GSTOREK,  // global *g = k
   N_GOTO,   // a GOTO not yet resolved (cmd): resolved to `label` as its first run resolves it, then to `to`;
             // from then on the op at b goes to `to` itself
 #define N_CODES(name, expr) N_##name##_RR, N_##name##_RK, N_##name##_KR,
@@ -87,15 +90,21 @@ struct NOp {
   Command *cmd;       // the command where control goes on when it leaves
   NativeSub *callee;  // N_CALL
   Command *label;     // N_GOTO
+  double *g;          // N_GLOAD, N_GSTORE, N_GSTOREK
 };
 
 struct NativeSub {
   TierEntry *entry;
   std::vector<NOp> code;
   std::vector<std::vector<VEntry>> maps;
-  int nregs = 0;          // a frame's registers: the parameters, then one per stack place
+  int vars = 0;   // parameters and locals
+  int nregs = 0;  // a frame's registers: the parameters, the locals, then one per stack place
   uint64_t entry_bits = 0;  // the parameters' stores, which the opening commands run
-  std::vector<int> bit_param;  // by bit: the parameter its command names
+  // By bit: what its command names: a parameter or local (its place among
+  // them, from 0), numparams (-1) or a global variable (-2: bit_sym).
+  std::vector<int> bit_slot;
+  std::vector<Symbol *> bit_sym;
+  std::vector<Command *> locals;  // the MAKELOCAL of each numeric local, in order
   unsigned entries = 0;
   bool touched = false;  // it ran since the outermost call started
   const struct NFrame *innermost = nullptr;  // while control leaves
@@ -117,7 +126,8 @@ const int MAX_BITS = 64;
 struct Translator {
   NativeSub *s;
   TierEntry &t;
-  int n;  // parameters
+  int n;     // parameters
+  int vars;  // parameters and locals: the registers before the stack's
   std::vector<VEntry> vs;
   uint64_t bits = 0;
   bool live = true;
@@ -131,8 +141,8 @@ struct Translator {
   std::unordered_map<Command *, Label> labels;
   std::unordered_map<Command *, int> place;  // the body's commands in order
 
-  Translator(NativeSub *s_, TierEntry &t_) : s(s_), t(t_), n(t_.n) {}
-  int reg(size_t pos) const { return n + (int)pos; }
+  Translator(NativeSub *s_, TierEntry &t_) : s(s_), t(t_), n(t_.n), vars(t_.n) {}
+  int reg(size_t pos) const { return vars + (int)pos; }
   NOp &emit(int code, Command *cmd) {
     NOp o{};
     o.code = code;
@@ -163,16 +173,29 @@ struct Translator {
     s->maps.push_back(vs);
     return (int)s->maps.size() - 1;
   }
-  int param_of(Command *c) const {
+  // What a numeric command's name is here: a parameter or local (its
+  // register), numparams (-1), a global variable that exists (-2, *g) or
+  // none of these (-3).
+  int var_of(Command *c, Symbol **g) const {
+    if (!c->name) return -3;
     int k = c->frame_pos;
-    if (k < 1 || k > n || !c->name || c->key != t.keys[k]) return -1;
-    return k - 1;
+    if (k >= 1 && k <= n && c->key == t.keys[k]) return k - 1;
+    SymKey *key = symbol_key(c);
+    for (int i = 0; i <= n; i++)
+      if (key == t.keys[i]) return i ? -3 : -1;  // a parameter not marked as one: left alone
+    for (size_t j = 0; j < s->locals.size(); j++)
+      if (key == symbol_key(s->locals[j])) return n + (int)j;
+    Symbol *sym = global_symbol(key, syNUMBER);
+    if (!sym || sym->link) return -3;
+    *g = sym;
+    return -2;
   }
-  bool note_bit(Command *c, int param) {
+  bool note_bit(Command *c, int slot, Symbol *g = nullptr) {
     auto it = bit_of.find(c);
     if (it == bit_of.end()) return false;
     bits |= (uint64_t)1 << it->second;
-    s->bit_param[it->second] = param;
+    s->bit_slot[it->second] = slot;
+    s->bit_sym[it->second] = g;
     return true;
   }
   // The op `from` jumps to the label: its target is set when the label is
@@ -373,6 +396,16 @@ bool Translator::leave(Command *c) {
 
 bool Translator::run() {
   Command *first = t.last->next;
+  // numeric locals made right at the start, under names of their own
+  for (; first && first->type == MAKELOCAL && first->iarg1 == syNUMBER && first->name; first = first->next) {
+    SymKey *key = symbol_key(first);
+    for (int i = 0; i <= n; i++)
+      if (key == t.keys[i]) return false;  // the command reports it
+    for (Command *l : s->locals)
+      if (key == symbol_key(l)) return false;
+    s->locals.push_back(first);
+  }
+  vars = n + (int)s->locals.size();
   int steps = 0;
   for (Command *c = first; c && c != cmdhead && c->type != END_FUNCTION; c = c->next) {
     if (++steps > 4096) return false;
@@ -404,23 +437,36 @@ bool Translator::run() {
         push(VEntry{V_CONST, 0, *(double *)c->operand});
         break;
       case PUSHDBLSYM: {
-        int p = param_of(c);
-        if (p < 0 || !note_bit(c, p)) return false;
-        push(VEntry{V_REG, p, 0});
+        Symbol *g = nullptr;
+        int v = var_of(c, &g);
+        if (v == -3 || !note_bit(c, v, g)) return false;
+        if (v == -1) {
+          push(VEntry{V_CONST, 0, (double)n});
+        } else if (v == -2) {  // read now: a call may change it before it is used
+          NOp &o = emit(N_GLOAD, c);
+          o.d = reg(vs.size());
+          o.g = &g->value;
+          push(VEntry{V_REG, o.d, 0});
+        } else {
+          push(VEntry{V_REG, v, 0});
+        }
         break;
       }
       case POPDBLSYM: {
-        int p = param_of(c);
-        if (p < 0 || vs.empty() || vs.back().kind == V_MARK) return false;
-        for (size_t i = 0; i + 1 < vs.size(); i++)  // the parameter's old value, still on the stack
-          if (vs[i].kind == V_REG && vs[i].reg == p) materialize(i, c);
-        VEntry v = vs.back();
+        Symbol *g = nullptr;
+        int v = var_of(c, &g);
+        if (v == -3 || v == -1 || vs.empty() || vs.back().kind == V_MARK) return false;
+        if (v >= 0)
+          for (size_t i = 0; i + 1 < vs.size(); i++)  // the variable's old value, still on the stack
+            if (vs[i].kind == V_REG && vs[i].reg == v) materialize(i, c);
+        VEntry e = vs.back();
         vs.pop_back();
-        if (!note_bit(c, p)) return false;
-        NOp &o = emit(v.kind == V_CONST ? N_LOADK : N_MOVE, c);
-        o.d = p;
-        o.a = v.reg;
-        o.k = v.k;
+        if (!note_bit(c, v, g)) return false;
+        NOp &o = emit(v == -2 ? (e.kind == V_CONST ? N_GSTOREK : N_GSTORE) : (e.kind == V_CONST ? N_LOADK : N_MOVE), c);
+        o.d = v;
+        o.a = e.reg;
+        o.k = e.k;
+        if (v == -2) o.g = &g->value;
         break;
       }
       case NOT: case NEGATE: {
@@ -468,7 +514,8 @@ bool Translator::run() {
     if ((o.code == N_JUMP || o.code == N_JUMPZ || o.code == N_GOTO || (o.code >= N_IFLT_RR && o.code <= N_IFNE_KR)) &&
         (o.to <= 0 || o.to >= (int)s->code.size()))
       return false;
-  s->nregs = n + (int)depth + 1;
+  s->vars = vars;
+  s->nregs = vars + (int)depth + 1;
   return true;
 }
 
@@ -486,7 +533,8 @@ NativeSub *translate(TierEntry &t) {
   if (!t.named.pending.empty() || t.named.cmds.size() > (size_t)MAX_BITS) return nullptr;
   NativeSub *s = new NativeSub();
   s->entry = &t;
-  s->bit_param.assign(t.named.cmds.size(), 0);
+  s->bit_slot.assign(t.named.cmds.size(), 0);
+  s->bit_sym.assign(t.named.cmds.size(), nullptr);
   Translator tr(s, t);
   for (size_t i = 0; i < t.named.cmds.size(); i++) tr.bit_of[t.named.cmds[i]] = (int)i;
   bool ok = true;
@@ -554,9 +602,18 @@ StackEntry *push_kind(int kind, void *text) {
     push_frame(t.keys, t.types, t.n + 1, made);
     made[0]->value = (double)t.n;
     for (int i = 0; i < t.n; i++) made[i + 1]->value = f->base[i];
+    std::vector<Symbol *> locals(s->locals.size());
+    for (size_t j = 0; j < locals.size(); j++) {
+      locals[j] = new_local(s->locals[j], syNUMBER);
+      locals[j]->value = f->base[t.n + j];
+    }
     if (s->innermost == f && (f == fp || s->entries == f->mark))
-      for (size_t b = 0; b < t.named.cmds.size(); b++)
-        if (f->ran >> b & 1) t.named.cmds[b]->ref = made[s->bit_param[b] + 1];
+      for (size_t b = 0; b < t.named.cmds.size(); b++) {
+        if (!(f->ran >> b & 1)) continue;
+        int slot = s->bit_slot[b];
+        t.named.cmds[b]->ref = slot == -2 ? s->bit_sym[b] : slot == -1 ? made[0]
+                               : slot < t.n ? made[slot + 1] : locals[slot - t.n];
+      }
     const std::vector<VEntry> &map = s->maps[f->at->map];
     size_t upto = f == fp ? map.size() : (size_t)f->at->mark;
     for (size_t i = 0; i < upto; i++) {
@@ -580,7 +637,7 @@ StackEntry *push_kind(int kind, void *text) {
 int run_native(Command *call, NativeSub *s) {
 #define N_LABELS(name, expr) &&L_##name##_RR, &&L_##name##_RK, &&L_##name##_KR,
 #define N_IFLABELS(name, expr) &&L_IF##name##_RR, &&L_IF##name##_RK, &&L_IF##name##_KR,
-  static const void *const table[N_COUNT] = {&&L_LOADK, &&L_MOVE, &&L_NEG, &&L_NOT, &&L_NOP, &&L_GOTO, N_BINARY(N_LABELS)
+  static const void *const table[N_COUNT] = {&&L_LOADK, &&L_MOVE, &&L_NEG, &&L_NOT, &&L_NOP, &&L_GLOAD, &&L_GSTORE, &&L_GSTOREK, &&L_GOTO, N_BINARY(N_LABELS)
                                                  &&L_DIV_RR, &&L_DIV_RK, &&L_DIV_KR, N_BRANCHES(N_IFLABELS)
                                                      &&L_JUMPZ, &&L_JUMP, &&L_CALL, &&L_RET, &&L_RETK};
 #undef N_LABELS
@@ -596,6 +653,7 @@ int run_native(Command *call, NativeSub *s) {
   fp->base = base;
   s->entries++;
   touch(s);
+  for (int j = s->entry->n; j < s->vars; j++) base[j] = 0;
   uint64_t ran = s->entry_bits;
   const NOp *code = s->code.data(), *op = code;
   double v;
@@ -622,6 +680,21 @@ L_NOT:
   DISPATCH();
 L_NOP:
   ran |= op->bits;
+  op++;
+  DISPATCH();
+L_GLOAD:
+  ran |= op->bits;
+  base[op->d] = *op->g;
+  op++;
+  DISPATCH();
+L_GSTORE:
+  ran |= op->bits;
+  *op->g = base[op->a];
+  op++;
+  DISPATCH();
+L_GSTOREK:
+  ran |= op->bits;
+  *op->g = op->k;
   op++;
   DISPATCH();
 L_GOTO : {
@@ -724,6 +797,7 @@ L_CALL : {
   fp->base = base = callee_base;
   sub->entries++;
   if (!sub->touched) touch(sub);
+  for (int j = sub->entry->n, e = sub->vars; j < e; j++) base[j] = 0;
   ran = sub->entry_bits;
   op = code = sub->code.data();
   DISPATCH();

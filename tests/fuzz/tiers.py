@@ -179,10 +179,11 @@ class Gen:
         return [f"{r.choice(NUM_VARS)} = {r.choice(NUM_VARS)} + {self.num()}"]
 
     def pnum(self, d=0, calls=True):
-        """A numeric expression of the parameters d and x of q and u."""
+        """A numeric expression of the parameters d and x of q and u, their
+    local k and the global a."""
         r = self.r
         if d >= 3 or r.random() < 0.3:
-            return r.choice(["d", "x", "x", "1", "2", "0", "0.5", "-3"])
+            return r.choice(["d", "x", "x", "k", "a", "1", "2", "0", "0.5", "-3"])
         k = r.randrange(10)
         if k < 5:
             op = r.choice(["+", "-", "*", "/", "<", ">", "<=", ">=", "=", "<>"])
@@ -199,11 +200,15 @@ class Gen:
 
     def native_subs(self):
         r = self.r
-        body = ["sub q(d, x)", f"  if d <= 0 return {self.pnum(1, False)}"]
+        body = ["sub q(d, x)", "  local k", f"  if d <= 0 return {self.pnum(1, False)}"]
         for _ in range(r.randrange(1, 4)):
-            k = r.randrange(4)
+            k = r.randrange(6)
             if k == 0:
                 body.append(f"  x = {self.pnum()}")
+            elif k == 4:
+                body.append(f"  k = k + {self.pnum()}")
+            elif k == 5:
+                body.append(f"  b = {self.pnum(1)}")
             elif k == 1:
                 body += [f"  if {self.pnum(1)} then", f"    x = {self.pnum()}", "  else",
                          f"    return {self.pnum()}", "  endif"]
@@ -212,7 +217,7 @@ class Gen:
             else:
                 body += [f"  if {self.pnum(1)} then", f"    x = x + {self.pnum()}", "  endif"]
         body += [f"  return {self.pnum()}", "end sub",
-                 "sub u(d, x)", f"  if {self.pnum(1, False)} return {self.pnum(1, False)}",
+                 "sub u(d, x)", "  local k", f"  if {self.pnum(1, False)} return {self.pnum(1, False)}",
                  f"  return {self.pnum(0, False)}", "end sub"]
         return body
 
