@@ -840,7 +840,8 @@ int tier_native_call(Command *call, const void *entry) {
   NativeSub *s = (NativeSub *)t.native;
   if (!s) {
     // a testing aid tries from the first call on, so that short runs have it too
-    if (++t.calls < t.next_try && !tier_testing()) return 0;
+    if (t.calls == 0 && tier_testing()) t.next_try = 1;
+    if (++t.calls < t.next_try) return 0;
     s = translate(t);
     if (!s) {
       t.next_try = t.next_try < (1 << 24) ? t.next_try * 2 : 0x7fffffff;
