@@ -988,6 +988,7 @@ dispatch:
         if (runnable(target->next)) callee = block_at(target->next);
       }
       TierOp *entry = callee ? callee->ops.data() : nullptr;
+      int ops = 0;
       if (entry && entry->code == T_ENTER) {
         int done = tier_native_call(c, entry->aux);
         if (done > 0) {
@@ -998,8 +999,8 @@ dispatch:
           plain_next = tier_test != TT_OFF;
           return true;
         }
+        ops = tier_call(c, entry->aux);
       }
-      int ops = entry && entry->code == T_ENTER ? tier_call(c, entry->aux) : 0;
       if (!ops) {
         if (!target) goto plain_op;
         execute_jump(c, target);

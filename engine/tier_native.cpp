@@ -97,7 +97,8 @@ struct NativeSub {
   TierEntry *entry;
   std::vector<NOp> code;
   std::vector<std::vector<VEntry>> maps;
-  int vars = 0;   // parameters and locals
+  int params = 0;  // the parameters: the locals' registers follow them
+  int vars = 0;    // parameters and locals
   int nregs = 0;  // a frame's registers: the parameters, the locals, then one per stack place
   uint64_t entry_bits = 0;  // the parameters' stores, which the opening commands run
   // By bit: what its command names: a parameter or local (its place among
@@ -245,14 +246,8 @@ struct Translator {
 };
 
 bool Translator::binary(Command *c) {
-  if (vs.size() < 2) return false;
-  bool div = c->type == DBLDIV;
-  int map = div ? save_map() : -1;
-  VEntry y = vs.back();
-  vs.pop_back();
-  VEntry x = vs.back();
-  vs.pop_back();
-  if (x.kind == V_MARK || y.kind == V_MARK) return false;
+  size_t pos = vs.size() - 2;  // where the result goes
+  if (vs.size() < 2 || vs[pos].kind == V_MARK || vs[pos + 1].kind == V_MARK) return false;
   int base;
   switch (c->type) {
     case DBLADD: base = N_ADD_RR; break;
@@ -267,23 +262,15 @@ bool Translator::binary(Command *c) {
     case NE: base = N_NE_RR; break;
     default: return false;
   }
-  bool zero = y.kind == V_CONST && !(std::fabs(y.k) >= DBL_MIN);
-  size_t pos = vs.size();
-  if (x.kind == V_CONST && y.kind == V_CONST) {  // the left one to its register: an RK form
-    vs.push_back(x);
-    materialize(pos, c);
-    x = vs.back();
-    vs.pop_back();
-  }
-  if (div && zero) {  // a constant zero divisor: the division leaves, as with any zero
-    vs.push_back(x);
-    vs.push_back(y);
-    materialize(pos + 1, c);
-    if (vs.size() > depth) depth = vs.size();
-    y = vs.back();
-    vs.pop_back();
-    vs.pop_back();
-  }
+  bool div = c->type == DBLDIV;
+  int map = div ? save_map() : -1;
+  // two constants: the left one to its register, for an RK form; a constant
+  // zero divisor to its register too, so that the division leaves at it as
+  // at any zero
+  if (vs[pos].kind == V_CONST && vs[pos + 1].kind == V_CONST) materialize(pos, c);
+  if (div && vs[pos + 1].kind == V_CONST && !(std::fabs(vs[pos + 1].k) >= DBL_MIN)) materialize(pos + 1, c);
+  VEntry x = vs[pos], y = vs[pos + 1];
+  vs.resize(pos);
   NOp *o;
   if (x.kind == V_REG && y.kind == V_REG) {
     o = &emit(base, c);
@@ -307,34 +294,30 @@ bool Translator::binary(Command *c) {
 // DECIDE c and the jump go after it: on at the command after go when the
 // value is true, else to go's label.
 bool Translator::decide(Command *c, Command *go) {
-  if (vs.empty() || !go) return false;
-  VEntry v = vs.back();
-  vs.pop_back();
-  if (v.kind == V_MARK) return false;
+  if (vs.empty() || !go || vs.back().kind == V_MARK) return false;
+  size_t pos = vs.size() - 1;
+  // a comparison that the op right before computed for this DECIDE alone
+  // becomes the branch itself
   NOp cmp{};
-  bool fuse = false;
-  if (v.kind == V_REG && v.reg == reg(vs.size()) && s->code.size() > barrier) {
-    const NOp &last = s->code.back();
-    fuse = last.d == v.reg && last.code >= N_LT_RR && last.code <= N_NE_KR;
-    if (fuse) {
-      cmp = last;
-      s->code.pop_back();
-    }
-  }
+  bool fuse = vs[pos].kind == V_REG && vs[pos].reg == reg(pos) && s->code.size() > barrier &&
+              s->code.back().d == reg(pos) && s->code.back().code >= N_LT_RR && s->code.back().code <= N_NE_KR;
   if (fuse) {
+    cmp = s->code.back();
+    s->code.pop_back();
     bits |= cmp.bits;
-    materialize_all(c);
+  } else {
+    materialize(pos, c);
+  }
+  int cond = vs[pos].reg;
+  vs.pop_back();
+  materialize_all(c);
+  if (fuse) {
     NOp &o = emit(cmp.code - N_LT_RR + N_IFLT_RR, c);
     o.a = cmp.a;
     o.b = cmp.b;
     o.k = cmp.k;
   } else {
-    vs.push_back(v);
-    materialize(vs.size() - 1, c);
-    v = vs.back();
-    vs.pop_back();
-    materialize_all(c);
-    emit(N_JUMPZ, c).a = v.reg;
+    emit(N_JUMPZ, c).a = cond;
   }
   return branch(go);
 }
@@ -514,6 +497,7 @@ bool Translator::run() {
     if ((o.code == N_JUMP || o.code == N_JUMPZ || o.code == N_GOTO || (o.code >= N_IFLT_RR && o.code <= N_IFNE_KR)) &&
         (o.to <= 0 || o.to >= (int)s->code.size()))
       return false;
+  s->params = n;
   s->vars = vars;
   s->nregs = vars + (int)depth + 1;
   return true;
@@ -595,6 +579,7 @@ StackEntry *push_kind(int kind, void *text) {
   for (NFrame *f = fp; f >= frames; f--)
     if (!f->sub->innermost) f->sub->innermost = f;
   push_kind(stRETADDCALL, call);
+  std::vector<Symbol *> locals;
   for (NFrame *f = frames; f <= fp; f++) {
     NativeSub *s = f->sub;
     const TierEntry &t = *s->entry;
@@ -602,7 +587,7 @@ StackEntry *push_kind(int kind, void *text) {
     push_frame(t.keys, t.types, t.n + 1, made);
     made[0]->value = (double)t.n;
     for (int i = 0; i < t.n; i++) made[i + 1]->value = f->base[i];
-    std::vector<Symbol *> locals(s->locals.size());
+    locals.resize(s->locals.size());
     for (size_t j = 0; j < locals.size(); j++) {
       locals[j] = new_local(s->locals[j], syNUMBER);
       locals[j]->value = f->base[t.n + j];
@@ -653,7 +638,7 @@ int run_native(Command *call, NativeSub *s) {
   fp->base = base;
   s->entries++;
   touch(s);
-  for (int j = s->entry->n; j < s->vars; j++) base[j] = 0;
+  for (int j = s->params; j < s->vars; j++) base[j] = 0;
   uint64_t ran = s->entry_bits;
   const NOp *code = s->code.data(), *op = code;
   double v;
@@ -797,7 +782,7 @@ L_CALL : {
   fp->base = base = callee_base;
   sub->entries++;
   if (!sub->touched) touch(sub);
-  for (int j = sub->entry->n, e = sub->vars; j < e; j++) base[j] = 0;
+  for (int j = sub->params; __builtin_expect(j < sub->vars, 0); j++) base[j] = 0;
   ran = sub->entry_bits;
   op = code = sub->code.data();
   DISPATCH();
